@@ -1,0 +1,28 @@
+// Character classes of the classic "C" locale, applied to bytes as unsigned
+// values, and the in-place text helpers shared by the reader and the model.
+// Bytes 0x80..0xFF belong to no class.
+#pragma once
+
+#include <string>
+
+namespace qm {
+
+inline bool isSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+inline bool isAlpha(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool isAlnum(unsigned char c) { return isAlpha(c) || isDigit(c); }
+inline bool isHexDigit(unsigned char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+inline char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+// Removes leading white space.
+void trimLeft(std::string& text);
+// Removes trailing white space.
+void trimRight(std::string& text);
+// Removes one pair of enclosing quotes (double or single, not necessarily
+// alike); a single quote character becomes empty; other text is unchanged.
+void stripQuotes(std::string& text);
+// Maps A..Z to a..z; every other byte stays.
+void toLowerAscii(std::string& text);
+
+}  // namespace qm

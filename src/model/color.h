@@ -1,0 +1,22 @@
+// CSS colour text to ColorRef values (0x00BBGGRR), and the table of colour
+// names (147 named colours and 26 system colours read once at load time).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace qm {
+
+using ColorRef = std::uint32_t;
+constexpr ColorRef NO_COLOR = 0xFFFFFFFF;  // what parseColor gives for text that is no colour
+
+// #rgb, #rrggbb, a colour name (any letter case), rgb(r,g,b) with integers or
+// percentages; NO_COLOR for anything else, and for null.
+ColorRef parseColor(const char* text);
+ColorRef parseColor(std::string_view text);
+
+// The seven-character colour text ("#rrggbb", lower case) of a lower-case
+// name, or null when the name is not in the table.
+const char* namedColorText(std::string_view lowerName);
+
+}  // namespace qm
