@@ -12,6 +12,7 @@ bool Declaration::equals(const Declaration& other) const {
 }
 
 bool Declaration::valueEquals(const char* text) const {
+    if (text == nullptr) return false;
     std::size_t i = 0;
     for (; i < value_.size(); ++i) {
         if (text[i] == '\0' || lowerAscii(value_[i]) != lowerAscii(text[i])) return false;

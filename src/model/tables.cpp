@@ -442,7 +442,7 @@ PropertyId propertyIdByName(std::string_view name) {
 }
 
 PropertyId propertyIdByName(const char* name) {
-    return name ? propertyIdByName(std::string_view(name)) : PROP_UNKNOWN;
+    return name ? propertyIdByName(std::string_view(name)) : PropertyId{PROP_UNKNOWN};
 }
 
 const char* propertyNameById(PropertyId id) {

@@ -80,5 +80,11 @@ int screenPixelsPerInchX();
 FileHandle fileCreate(const char* path);
 bool fileSeek(FileHandle f, std::uint64_t offset);
 void fileClose(FileHandle f);
+// The address of an exported function of a library, looked up by ordinal;
+// null where the platform loads no libraries (the portable build links the
+// filter directly) or when the library or ordinal is not found.
+void* libraryProcedure(const char* module, int ordinal);
+// Puts standard output into binary mode, so that CR LF text passes unchanged.
+void useBinaryStandardOutput();
 
 }  // namespace qm::platform

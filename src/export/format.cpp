@@ -1,0 +1,103 @@
+// Number formatting for the CSS the export writes. Everything goes through
+// std::to_chars, which always uses the classic conventions, so the texts are
+// the same under every user locale.
+#include "export/format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+#include <system_error>
+
+#include "model/value.h"
+
+namespace qm {
+
+namespace {
+
+// Drops trailing zeros after a decimal point, and the point itself when no
+// digit remains after it. Text without a point is left alone.
+void stripFractionZeros(std::string& digits) {
+    const std::size_t point = digits.find('.');
+    if (point == std::string::npos) return;
+    std::size_t end = digits.size();
+    while (end > point + 1 && digits[end - 1] == '0') --end;
+    if (end == point + 1) end = point;
+    digits.resize(end);
+}
+
+}  // namespace
+
+std::string formatInteger(std::int32_t value) {
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string formatUnsigned(std::uint32_t value) {
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// The %g conversion at precision 6: the exponent after rounding to six
+// significant digits picks the fixed or the scientific form, and trailing
+// zeros are removed from either. The scientific form has at least three
+// exponent digits, as the host's C library writes them.
+std::string formatReal(double value) {
+    constexpr int precision = 6;
+    if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    if (value == 0) return "0";
+
+    // Scientific form with precision - 1 fraction digits gives the rounded
+    // significant digits and the exponent E that decides the form.
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
+                                precision - 1);
+    const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::size_t e = scientific.find('e');
+    int exponent = 0;
+    std::from_chars(scientific.data() + e + 2, scientific.data() + scientific.size(), exponent);
+    if (scientific[e + 1] == '-') exponent = -exponent;
+
+    if (exponent < -4 || exponent >= precision) {
+        std::string text(scientific.substr(0, e));
+        stripFractionZeros(text);
+        text += 'e';
+        text += exponent < 0 ? '-' : '+';
+        const std::string digits = formatInteger(std::abs(exponent));
+        if (digits.size() < 3) text.append(3 - digits.size(), '0');
+        text += digits;
+        return text;
+    }
+
+    result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                           precision - 1 - exponent);
+    std::string text(buffer, result.ptr);
+    stripFractionZeros(text);
+    return text;
+}
+
+std::string formatColorHex(std::uint32_t color) {
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(6);
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const unsigned channel = (color >> shift) & 0xFFu;
+        text += hexDigits[channel >> 4];
+        text += hexDigits[channel & 0xFu];
+    }
+    return text;
+}
+
+std::string twipsToPoints(std::int16_t twips) { return formatReal(twips / 20.0); }
+
+// Rounds half away from zero. A resolution far beyond any real screen could
+// push the count past the 32-bit range; it saturates there.
+std::string twipsToPixels(std::int16_t twips, int pixelsPerInch) {
+    const double x = static_cast<double>(twips) * pixelsPerInch / 1440;
+    return formatInteger(saturateToInt32(x > 0 ? x + 0.5 : x - 0.5));
+}
+
+}  // namespace qm

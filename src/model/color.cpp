@@ -1,0 +1,264 @@
+// Colour text to ColorRef values, and the colour-name table.
+//
+// The table holds the 147 named colours of the CSS extended colour keywords
+// (with the host's own values for mediumpurple and palevioletred) and 26
+// system colours whose values are a snapshot of the platform's system
+// colours, taken once while the module is loaded.
+#include "model/color.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "css/text.h"
+#include "platform/platform.h"
+
+namespace qm {
+namespace {
+
+struct NamedColor {
+    const char* name;  // lower-case colour name
+    const char* text;  // "#rrggbb", lower case
+};
+
+constexpr NamedColor kNamedColors[] = {
+    {"aliceblue", "#f0f8ff"}, {"antiquewhite", "#faebd7"}, {"aqua", "#00ffff"},
+    {"aquamarine", "#7fffd4"}, {"azure", "#f0ffff"}, {"beige", "#f5f5dc"},
+    {"bisque", "#ffe4c4"}, {"black", "#000000"}, {"blanchedalmond", "#ffebcd"},
+    {"blue", "#0000ff"}, {"blueviolet", "#8a2be2"}, {"brown", "#a52a2a"},
+    {"burlywood", "#deb887"}, {"cadetblue", "#5f9ea0"}, {"chartreuse", "#7fff00"},
+    {"chocolate", "#d2691e"}, {"coral", "#ff7f50"}, {"cornflowerblue", "#6495ed"},
+    {"cornsilk", "#fff8dc"}, {"crimson", "#dc143c"}, {"cyan", "#00ffff"},
+    {"darkblue", "#00008b"}, {"darkcyan", "#008b8b"}, {"darkgoldenrod", "#b8860b"},
+    {"darkgray", "#a9a9a9"}, {"darkgrey", "#a9a9a9"}, {"darkgreen", "#006400"},
+    {"darkkhaki", "#bdb76b"}, {"darkmagenta", "#8b008b"}, {"darkolivegreen", "#556b2f"},
+    {"darkorange", "#ff8c00"}, {"darkorchid", "#9932cc"}, {"darkred", "#8b0000"},
+    {"darksalmon", "#e9967a"}, {"darkseagreen", "#8fbc8f"}, {"darkslateblue", "#483d8b"},
+    {"darkslategray", "#2f4f4f"}, {"darkslategrey", "#2f4f4f"}, {"darkturquoise", "#00ced1"},
+    {"darkviolet", "#9400d3"}, {"deeppink", "#ff1493"}, {"deepskyblue", "#00bfff"},
+    {"dimgray", "#696969"}, {"dimgrey", "#696969"}, {"dodgerblue", "#1e90ff"},
+    {"firebrick", "#b22222"}, {"floralwhite", "#fffaf0"}, {"forestgreen", "#228b22"},
+    {"fuchsia", "#ff00ff"}, {"gainsboro", "#dcdcdc"}, {"ghostwhite", "#f8f8ff"},
+    {"gold", "#ffd700"}, {"goldenrod", "#daa520"}, {"gray", "#808080"},
+    {"grey", "#808080"}, {"green", "#008000"}, {"greenyellow", "#adff2f"},
+    {"honeydew", "#f0fff0"}, {"hotpink", "#ff69b4"}, {"indianred", "#cd5c5c"},
+    {"indigo", "#4b0082"}, {"ivory", "#fffff0"}, {"khaki", "#f0e68c"},
+    {"lavender", "#e6e6fa"}, {"lavenderblush", "#fff0f5"}, {"lawngreen", "#7cfc00"},
+    {"lemonchiffon", "#fffacd"}, {"lightblue", "#add8e6"}, {"lightcoral", "#f08080"},
+    {"lightcyan", "#e0ffff"}, {"lightgoldenrodyellow", "#fafad2"}, {"lightgray", "#d3d3d3"},
+    {"lightgrey", "#d3d3d3"}, {"lightgreen", "#90ee90"}, {"lightpink", "#ffb6c1"},
+    {"lightsalmon", "#ffa07a"}, {"lightseagreen", "#20b2aa"}, {"lightskyblue", "#87cefa"},
+    {"lightslategray", "#778899"}, {"lightslategrey", "#778899"}, {"lightsteelblue", "#b0c4de"},
+    {"lightyellow", "#ffffe0"}, {"lime", "#00ff00"}, {"limegreen", "#32cd32"},
+    {"linen", "#faf0e6"}, {"magenta", "#ff00ff"}, {"maroon", "#800000"},
+    {"mediumaquamarine", "#66cdaa"}, {"mediumblue", "#0000cd"}, {"mediumorchid", "#ba55d3"},
+    {"mediumpurple", "#9370d8"}, {"mediumseagreen", "#3cb371"}, {"mediumslateblue", "#7b68ee"},
+    {"mediumspringgreen", "#00fa9a"}, {"mediumturquoise", "#48d1cc"}, {"mediumvioletred", "#c71585"},
+    {"midnightblue", "#191970"}, {"mintcream", "#f5fffa"}, {"mistyrose", "#ffe4e1"},
+    {"moccasin", "#ffe4b5"}, {"navajowhite", "#ffdead"}, {"navy", "#000080"},
+    {"oldlace", "#fdf5e6"}, {"olive", "#808000"}, {"olivedrab", "#6b8e23"},
+    {"orange", "#ffa500"}, {"orangered", "#ff4500"}, {"orchid", "#da70d6"},
+    {"palegoldenrod", "#eee8aa"}, {"palegreen", "#98fb98"}, {"paleturquoise", "#afeeee"},
+    {"palevioletred", "#d87093"}, {"papayawhip", "#ffefd5"}, {"peachpuff", "#ffdab9"},
+    {"peru", "#cd853f"}, {"pink", "#ffc0cb"}, {"plum", "#dda0dd"},
+    {"powderblue", "#b0e0e6"}, {"purple", "#800080"}, {"red", "#ff0000"},
+    {"rosybrown", "#bc8f8f"}, {"royalblue", "#4169e1"}, {"saddlebrown", "#8b4513"},
+    {"salmon", "#fa8072"}, {"sandybrown", "#f4a460"}, {"seagreen", "#2e8b57"},
+    {"seashell", "#fff5ee"}, {"sienna", "#a0522d"}, {"silver", "#c0c0c0"},
+    {"skyblue", "#87ceeb"}, {"slateblue", "#6a5acd"}, {"slategray", "#708090"},
+    {"slategrey", "#708090"}, {"snow", "#fffafa"}, {"springgreen", "#00ff7f"},
+    {"steelblue", "#4682b4"}, {"tan", "#d2b48c"}, {"teal", "#008080"},
+    {"thistle", "#d8bfd8"}, {"tomato", "#ff6347"}, {"turquoise", "#40e0d0"},
+    {"violet", "#ee82ee"}, {"wheat", "#f5deb3"}, {"white", "#ffffff"},
+    {"whitesmoke", "#f5f5f5"}, {"yellow", "#ffff00"}, {"yellowgreen", "#9acd32"},
+};
+static_assert(std::size(kNamedColors) == 147, "the CSS extended colour keywords");
+
+struct SystemColor {
+    const char* name;  // lower-case colour name
+    int index;         // Windows system colour index
+};
+
+// The gray-text colour is spelled "greytext"; threedshadow reads the button
+// shadow (16).
+constexpr SystemColor kSystemColors[] = {
+    {"activeborder", 10},      {"activecaption", 2},     {"appworkspace", 12},    {"background", 1},
+    {"buttonface", 15},        {"buttonhighlight", 20},  {"buttontext", 18},      {"captiontext", 9},
+    {"greytext", 17},          {"highlight", 13},        {"highlighttext", 14},   {"inactiveborder", 11},
+    {"inactivecaption", 3},    {"infobackground", 24},   {"infotext", 23},        {"menu", 4},
+    {"menutext", 7},           {"scrollbar", 0},         {"threeddarkshadow", 21}, {"threedface", 15},
+    {"threedhighlight", 20},   {"threedlightshadow", 22}, {"threedshadow", 16},   {"window", 5},
+    {"windowframe", 6},        {"windowtext", 8},
+};
+static_assert(std::size(kSystemColors) == 26, "the system colours");
+
+struct TableEntry {
+    std::string name;  // lower-case colour name
+    char text[8];      // "#rrggbb" and a terminating zero
+};
+
+// All 173 colours sorted by name for bisection.
+using ColorTable = std::vector<TableEntry>;
+
+void formatHex(ColorRef color, char (&out)[8]) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    const unsigned bytes[3] = {color & 0xFFu, (color >> 8) & 0xFFu, (color >> 16) & 0xFFu};  // red, green, blue
+    out[0] = '#';
+    for (int i = 0; i < 3; ++i) {
+        out[1 + 2 * i] = kHex[bytes[i] >> 4];
+        out[2 + 2 * i] = kHex[bytes[i] & 0xF];
+    }
+    out[7] = '\0';
+}
+
+ColorTable buildTable() {
+    ColorTable table;
+    table.reserve(std::size(kNamedColors) + std::size(kSystemColors));
+    for (const NamedColor& c : kNamedColors) {
+        TableEntry e{c.name, {}};
+        std::memcpy(e.text, c.text, 8);
+        table.push_back(std::move(e));
+    }
+    for (const SystemColor& c : kSystemColors) {
+        TableEntry e{c.name, {}};
+        formatHex(platform::systemColor(c.index), e.text);
+        table.push_back(std::move(e));
+    }
+    std::sort(table.begin(), table.end(), [](const TableEntry& a, const TableEntry& b) { return a.name < b.name; });
+    return table;
+}
+
+// Built on first use, which the initialiser below makes happen while the
+// module loads; the function-local static makes the order of static
+// initialisation across modules irrelevant.
+const ColorTable& colorTable() {
+    static const ColorTable table = buildTable();
+    return table;
+}
+
+[[maybe_unused]] const bool kTableBuiltAtLoad = (colorTable(), true);
+
+// Bounds of the rgb() reader. Beyond them the arithmetic would overflow (and
+// a divisor that wrapped to zero would trap); neither changes any colour:
+// an integer part this large is clamped to 255 anyway, and fraction digits
+// past the ninth move a percentage by less than 1e-9 of a unit.
+constexpr std::uint64_t kComponentIntegerCap = 1000000;  // integer parts stop growing here
+constexpr int kComponentFractionDigits = 9;              // fraction digits that count
+
+// The digits after "#", read the way strtol does with base 16: leading white
+// space, an optional sign, an optional "0x", then hex digits up to the first
+// other character; no digits gives 0.
+long readHexNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && isSpace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    // A "0x" with no hex digit behind it reads as 0 either way.
+    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) i += 2;
+    long value = 0;
+    for (; i < text.size() && isHexDigit(static_cast<unsigned char>(text[i])); ++i) {
+        const char c = text[i];
+        const int digit = isDigit(static_cast<unsigned char>(c)) ? c - '0' : lowerAscii(c) - 'a' + 10;
+        value = value * 16 + digit;  // at most six digits: no overflow
+    }
+    return negative ? -value : value;
+}
+
+// "#rrggbb" (seven characters): the first two digits are red.
+ColorRef parseHex7(std::string_view text) {
+    const auto v = static_cast<std::uint32_t>(readHexNumber(text.substr(1)));
+    return ((v >> 16) & 0xFF) | (((v >> 8) & 0xFF) << 8) | ((v & 0xFF) << 16);
+}
+
+// Grammar, after "rgb(" (white space before each number and each comma):
+//   rgb := component "," component "," component
+//   component := digits [ "." digits ] [ "%" ]
+// The first component decides whether all three are percentages (a "%" or a
+// fraction there); a later one may then omit the "%", but may not add a "%"
+// or a fraction when the first had neither. A percentage p becomes
+// (p * 255 + 50) / 100 rounded down, at the precision written; every
+// component is clamped to 255. The text must not end inside the third
+// component; what follows it is not looked at.
+ColorRef parseRgbComponents(std::string_view text, std::size_t pos) {
+    const std::size_t n = text.size();
+    auto digitAt = [&](std::size_t i) { return i < n && isDigit(static_cast<unsigned char>(text[i])); };
+    auto skipSpace = [&] {
+        while (pos < n && isSpace(static_cast<unsigned char>(text[pos]))) ++pos;
+    };
+    std::uint64_t v[3] = {0, 0, 0};
+    bool percent = false;
+    for (int i = 0; i < 3; ++i) {
+        std::uint64_t divisor = 100;
+        skipSpace();
+        if (!digitAt(pos)) return NO_COLOR;
+        for (; digitAt(pos); ++pos)
+            if (v[i] < kComponentIntegerCap) v[i] = v[i] * 10 + std::uint64_t(text[pos] - '0');
+        if (pos >= n) return NO_COLOR;
+        if (text[pos] == '.') {
+            if (i == 0) percent = true;
+            else if (!percent) return NO_COLOR;
+            ++pos;
+            if (!digitAt(pos)) return NO_COLOR;
+            for (int kept = 0; digitAt(pos); ++pos) {
+                if (kept++ < kComponentFractionDigits) {
+                    v[i] = v[i] * 10 + std::uint64_t(text[pos] - '0');
+                    divisor *= 10;
+                }
+            }
+            if (pos >= n) return NO_COLOR;
+        }
+        if (text[pos] == '%') {
+            if (i == 0) percent = true;
+            else if (!percent) return NO_COLOR;
+            ++pos;
+        }
+        if (percent) v[i] = (v[i] * 255 + divisor / 2) / divisor;
+        if (v[i] >= 255) v[i] = 255;
+        if (i == 2) break;
+        skipSpace();
+        if (pos >= n || text[pos] != ',') return NO_COLOR;
+        ++pos;
+    }
+    return ColorRef(v[0] | (v[1] << 8) | (v[2] << 16));
+}
+
+}  // namespace
+
+const char* namedColorText(std::string_view lowerName) {
+    const ColorTable& table = colorTable();
+    auto it = std::lower_bound(table.begin(), table.end(), lowerName,
+                               [](const TableEntry& e, std::string_view key) { return std::string_view(e.name) < key; });
+    return (it != table.end() && it->name == lowerName) ? it->text : nullptr;
+}
+
+ColorRef parseColor(const char* text) {
+    return text ? parseColor(std::string_view(text)) : NO_COLOR;
+}
+
+ColorRef parseColor(std::string_view text) {
+    // Trailing white space goes; leading white space stays (and makes the
+    // text no colour).
+    std::size_t n = text.size();
+    while (n > 0 && isSpace(static_cast<unsigned char>(text[n - 1]))) --n;
+    text = text.substr(0, n);
+    if (text.empty()) return NO_COLOR;
+
+    if (text[0] == '#') {
+        if (text.size() == 7) return parseHex7(text);
+        if (text.size() == 4) {
+            const char doubled[7] = {'#', text[1], text[1], text[2], text[2], text[3], text[3]};
+            return parseHex7(std::string_view(doubled, 7));
+        }
+        return NO_COLOR;
+    }
+
+    std::string lower(text);
+    toLowerAscii(lower);
+    if (const char* named = namedColorText(lower)) return parseHex7(named);
+    if (lower.size() >= 4 && lower.compare(0, 4, "rgb(") == 0) return parseRgbComponents(lower, 4);
+    return NO_COLOR;
+}
+
+}  // namespace qm

@@ -1,0 +1,41 @@
+// CSS lengths: a number and a unit split out of value text, and their
+// conversion to twips (1/1440 inch).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+enum LengthUnit : std::int32_t {
+    UNIT_NONE = 0,               // no unit, or a unit text not listed here
+    UNIT_PT = 1,                 // "pt"
+    UNIT_PX = 2,                 // "px"
+    UNIT_EM = 3,                 // "em"
+    UNIT_CM = 4,                 // "cm"
+    UNIT_MM = 5,                 // "mm"
+    UNIT_PC = 6,                 // "pc"
+    UNIT_IN = 7,                 // "in"
+    UNIT_PERCENT = 8,            // "%"
+    UNIT_FONT_SIZE_KEYWORD = 9,  // one of the seven font-size keywords, no number
+};
+
+struct CssValue {
+    double number = 0;          // the number read from the text
+    LengthUnit unit = UNIT_NONE;
+    std::string keyword;        // the lower-case font-size keyword, else empty
+};
+
+// Splits text into number and unit; never fails (text that is no length
+// gives UNIT_NONE). The text is not trimmed.
+CssValue parseValue(std::string_view text);
+
+// Twips for a number in a unit, truncated toward zero and saturated at the
+// 32-bit range; 0 for em, percent and no unit.
+std::int32_t toTwips(double number, LengthUnit unit);
+
+// Truncates toward zero and saturates at the 32-bit range (NaN gives 0).
+std::int32_t saturateToInt32(double value);
+
+}  // namespace qm

@@ -1,0 +1,121 @@
+// Number, length and color texts of the export: exact characters for the
+// values the record mapping produces, and independence from the C locale.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "export/format.h"
+
+namespace qm {
+namespace {
+
+TEST(FormatIntegers, DecimalDigitsWithMinusOnly) {
+    EXPECT_EQ(formatInteger(0), "0");
+    EXPECT_EQ(formatInteger(42), "42");
+    EXPECT_EQ(formatInteger(-7), "-7");
+    EXPECT_EQ(formatInteger(1234567), "1234567");
+    EXPECT_EQ(formatInteger(std::numeric_limits<std::int32_t>::max()), "2147483647");
+    EXPECT_EQ(formatInteger(std::numeric_limits<std::int32_t>::min()), "-2147483648");
+    EXPECT_EQ(formatUnsigned(0), "0");
+    EXPECT_EQ(formatUnsigned(3), "3");
+    EXPECT_EQ(formatUnsigned(4294967295u), "4294967295");
+}
+
+TEST(FormatReal, GeneralNotationAtSixDigits) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.0, "0"},
+        {-0.0, "0"},
+        {1.0, "1"},
+        {-2.5, "-2.5"},
+        {0.1, "0.1"},
+        {1.0 / 3, "0.333333"},
+        {2.0 / 3, "0.666667"},
+        {123456.0, "123456"},
+        {999999.4, "999999"},
+        {999999.5, "1e+006"},  // rounding to six digits raises the exponent
+        {1234567.0, "1.23457e+006"},
+        {1e6, "1e+006"},
+        {0.0001, "0.0001"},
+        {0.00001, "1e-005"},
+        {0.000123456789, "0.000123457"},
+        {-0.00001234, "-1.234e-005"},
+        {1e100, "1e+100"},
+        {1.5e-300, "1.5e-300"},
+        {100.0, "100"},
+        {1638.35, "1638.35"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(formatReal(c.value), c.text) << c.value;
+}
+
+TEST(FormatLengths, TwipsToPoints) {
+    const struct {
+        std::int16_t twips;
+        const char* text;
+    } cases[] = {
+        {240, "12"},  {250, "12.5"},      {1, "0.05"},        {15, "0.75"},  {-15, "-0.75"},
+        {0, "0"},     {32767, "1638.35"}, {-32768, "-1638.4"}, {19, "0.95"}, {-1, "-0.05"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(twipsToPoints(c.twips), c.text) << c.twips;
+}
+
+TEST(FormatLengths, TwipsToPixelsRoundsHalfAwayFromZero) {
+    const struct {
+        std::int16_t twips;
+        int ppi;
+        const char* text;
+    } cases[] = {
+        {15, 96, "1"},  {7, 96, "0"},   {8, 96, "1"},    {30, 96, "2"},        {-8, 96, "-1"},
+        {-7, 96, "0"},  {0, 96, "0"},   {6, 120, "1"},   {-6, 120, "-1"},      {1440, 96, "96"},
+        {32767, 96, "2184"}, {-32768, 96, "-2185"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(twipsToPixels(c.twips, c.ppi), c.text) << c.twips << " at " << c.ppi;
+}
+
+TEST(FormatLengths, TwipsToPixelsSaturatesAtAbsurdResolutions) {
+    const int huge = std::numeric_limits<int>::max();
+    EXPECT_EQ(twipsToPixels(32767, huge), "2147483647");
+    EXPECT_EQ(twipsToPixels(-32768, huge), "-2147483648");
+}
+
+TEST(FormatColor, RedGreenBlueUpperCaseHex) {
+    EXPECT_EQ(formatColorHex(0x000080FFu), "FF8000");
+    EXPECT_EQ(formatColorHex(0x000C0B0Au), "0A0B0C");
+    EXPECT_EQ(formatColorHex(0xFF0C0B0Au), "0A0B0C");  // the top byte is ignored
+    EXPECT_EQ(formatColorHex(0u), "000000");
+    EXPECT_EQ(formatColorHex(0xFFFFFFFFu), "FFFFFF");
+}
+
+// A locale with a decimal comma and digit grouping must change nothing.
+TEST(FormatLocale, DecimalCommaLocaleChangesNoText) {
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = previous ? previous : "C";
+    const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "German_Germany.1252",
+                           "French_France.1252", "de-DE", "fr-FR"};
+    const char* chosen = nullptr;
+    for (const char* name : names) {
+        if (std::setlocale(LC_ALL, name) != nullptr) {
+            chosen = name;
+            break;
+        }
+    }
+    if (chosen == nullptr) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    const bool comma = std::localeconv()->decimal_point[0] == ',';
+
+    const std::string texts[] = {twipsToPoints(250), twipsToPoints(-32768), formatReal(0.00001),
+                                 formatReal(1234567.0), formatInteger(-1234567), formatUnsigned(4000000000u),
+                                 twipsToPixels(8, 96), formatColorHex(0x000080FFu)};
+    std::setlocale(LC_ALL, saved.c_str());
+
+    EXPECT_TRUE(comma) << chosen << " has no decimal comma";
+    const char* expected[] = {"12.5", "-1638.4", "1e-005", "1.23457e+006", "-1234567", "4000000000", "1", "FF8000"};
+    for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(texts[i], expected[i]);
+}
+
+}  // namespace
+}  // namespace qm
