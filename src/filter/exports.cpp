@@ -2,31 +2,10 @@
 // conversion frame and returns its result code.
 #include "filter/exports.h"
 
-#include <cstring>
-
 #include "export/exporter.h"
 #include "filter/conversion.h"
 #include "filter/filter_info.h"
-#include "filter/host_record.h"
 #include "import/importer.h"
-
-namespace qm {
-
-void fillFilterInfo(void* hostRecord) {
-    if (!hostRecord || !platform::canRead(hostRecord, 4)) return;
-    std::uint8_t local[FILTER_INFO_BYTES] = {};
-    storeU32(local + 4, MIN_DOCUMENT_VERSION);
-    storeU32(local + 8, MAX_DOCUMENT_VERSION);
-    storeU32(local + 12, 1);
-    storeU16(local + 22, 47);
-    std::uint32_t n = loadU32(static_cast<const std::uint8_t*>(hostRecord));
-    if (n > FILTER_INFO_BYTES) n = FILTER_INFO_BYTES;
-    storeU32(local, n);
-    if (n < 4 || !platform::canWrite(hostRecord, n)) return;
-    std::memcpy(hostRecord, local, n);
-}
-
-}  // namespace qm
 
 extern "C" {
 

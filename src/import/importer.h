@@ -1,13 +1,29 @@
 // CssImporter: the work object behind QM_Import, for one call.
+//
+// It checks the call's arguments, brings the CSS text into the ANSI code
+// page, parses it into a Stylesheet and produces one host style record for
+// every distinct selector text, in text order. Records are assembled in a
+// staging buffer and moved in batches into a moveable global-memory block,
+// the import output block, whose handle goes to the host only at the very
+// end of a successful run. Until then the importer owns every buffer and
+// block it made, and its destructor releases them on any path.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "filter/host_record.h"
+#include "import/mapping.h"
+#include "import/name_set.h"
+#include "model/stylesheet.h"
 #include "platform/platform.h"
 
 namespace qm {
 
-class CssImporter {
+class CssImporter : private RecordBuilder {
 public:
     CssImporter(std::uintptr_t reserved1, std::uintptr_t reserved2, const char* pszText,
                 platform::MemHandle* phStyles, std::uintptr_t reserved5, std::uintptr_t reserved6);
@@ -18,7 +34,45 @@ public:
     // Performs the whole import; raises FilterError on failure.
     void run();
 
-    // (private members are added by the import implementation)
+private:
+    void decodeText();
+    void decodeUtf16(const std::uint8_t* text, bool bigEndian);
+    void decodeUtf8(const char* text);
+    void convertToAnsi(const char16_t* units, std::size_t count);
+    void convertSelector(const std::string& selectorText);
+    void beginRecord();
+    std::uint8_t* appendSpace(std::size_t n);
+    void flushRecords(bool all);
+    void reserveBlock(std::size_t bytes);
+    void finishBlock();
+
+    // RecordBuilder, for the mapping.
+    RecordView fixedPart() override { return fixed_.view(); }
+    void appendBytes(const std::uint8_t* data, std::size_t n) override;
+
+    const char* pszText_;              // the host's text, never written
+    platform::MemHandle* phStyles_;    // receives the block on success
+    const char* text_ = nullptr;       // the ANSI text to parse: pszText_ or ansiText_
+    std::string ansiText_;             // ANSI copy of text that arrived as UTF-16 or UTF-8
+
+    platform::MemHandle block_ = nullptr;  // output block, owned until handed over
+    std::size_t blockCapacity_ = 0;        // bytes allocated for block_
+    std::size_t blockSize_ = IMPORT_HEADER_BYTES;  // header field: bytes of the block in use
+    std::uint32_t recordCount_ = 0;        // header field: records produced
+
+    std::unique_ptr<Stylesheet> sheet_;    // the parsed text
+    RecordFixedPart fixed_;                // fixed part of the record being built
+
+    std::vector<std::uint8_t> staging_;    // staging buffer (its size may exceed the capacity below)
+    std::size_t stagingCapacity_ = 0;      // bytes the staging buffer holds before it is flushed
+    std::size_t stagingUsed_ = 0;          // bytes in use
+    std::size_t recordStart_ = 0;          // offset of the current record in the buffer
+    std::size_t recordBytes_ = 0;          // bytes appended for the current record
+
+    std::u16string name_;                  // UTF-16 form of the current selector text, zero unit included
+    std::size_t nameUnits_ = 0;            // units of name_ in use, zero unit included
+    std::u16string wideScratch_;           // conversion scratch of the mapping
+    NameSet names_;                        // names that already have a record
 };
 
 }  // namespace qm

@@ -7,9 +7,11 @@
 #include "model/color.h"
 
 #include <algorithm>
-#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "css/text.h"
@@ -94,6 +96,16 @@ constexpr SystemColor kSystemColors[] = {
 };
 static_assert(std::size(kSystemColors) == 26, "the system colours");
 
+constexpr std::size_t longestName() {
+    std::size_t longest = 0;
+    for (const NamedColor& c : kNamedColors) longest = std::max(longest, std::char_traits<char>::length(c.name));
+    for (const SystemColor& c : kSystemColors) longest = std::max(longest, std::char_traits<char>::length(c.name));
+    return longest;
+}
+
+// No text longer than this can be a colour name.
+constexpr std::size_t kLongestColorName = longestName();
+
 struct TableEntry {
     std::string name;  // lower-case colour name
     char text[8];      // "#rrggbb" and a terminating zero
@@ -102,6 +114,7 @@ struct TableEntry {
 // All 173 colours sorted by name for bisection.
 using ColorTable = std::vector<TableEntry>;
 
+// Writes a colour as "#rrggbb" in lower case, red first.
 void formatHex(ColorRef color, char (&out)[8]) {
     static constexpr char kHex[] = "0123456789abcdef";
     const unsigned bytes[3] = {color & 0xFFu, (color >> 8) & 0xFFu, (color >> 16) & 0xFFu};  // red, green, blue
@@ -113,6 +126,8 @@ void formatHex(ColorRef color, char (&out)[8]) {
     out[7] = '\0';
 }
 
+// The named colours with their fixed texts and the system colours as the
+// platform reports them now, sorted by name.
 ColorTable buildTable() {
     ColorTable table;
     table.reserve(std::size(kNamedColors) + std::size(kSystemColors));
@@ -254,10 +269,16 @@ ColorRef parseColor(std::string_view text) {
         return NO_COLOR;
     }
 
-    std::string lower(text);
-    toLowerAscii(lower);
-    if (const char* named = namedColorText(lower)) return parseHex7(named);
-    if (lower.size() >= 4 && lower.compare(0, 4, "rgb(") == 0) return parseRgbComponents(lower, 4);
+    // A name, compared in lower case.
+    if (text.size() <= kLongestColorName) {
+        char lower[kLongestColorName];
+        for (std::size_t i = 0; i < text.size(); ++i) lower[i] = lowerAscii(text[i]);
+        if (const char* named = namedColorText(std::string_view(lower, text.size()))) return parseHex7(named);
+    }
+    // rgb() in any letter case; what follows "rgb(" has no letters to fold.
+    if (text.size() >= 4 && lowerAscii(text[0]) == 'r' && lowerAscii(text[1]) == 'g' && lowerAscii(text[2]) == 'b' &&
+        text[3] == '(')
+        return parseRgbComponents(text, 4);
     return NO_COLOR;
 }
 

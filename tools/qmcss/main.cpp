@@ -3,13 +3,14 @@
 // comes back, so that a style sheet or a document can be checked without
 // the host.
 //
-//   qmcss import FILE.css [--json] [-o BLOCK]
-//   qmcss export DOC [-o FILE] [--memory]
+//   qmcss import FILE.css [--json] [-o BLOCK] [--check]
+//   qmcss export DOC [-o FILE] [--memory] [--check]
 //   qmcss doc (--json STYLES.json | --block BLOCK) -o DOC
 //   qmcss roundtrip FILE.css [--records]
 //
 // Exit status: 0 on success, the filter's result code when the filter
-// fails, 2 when a file cannot be read or written or its content is wrong.
+// fails, 2 when a file cannot be read or written or its content is wrong,
+// 4 when --check finds the filter's output malformed.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "messages.h"
 #include "platform/platform.h"
 #include "render.h"
+#include "validate.h"
 
 namespace {
 
@@ -33,6 +35,12 @@ namespace platform = qm::platform;
 using qmcss::Json;
 
 constexpr int EXIT_TOOL_ERROR = 2;
+constexpr int EXIT_CHECK_FAILED = 4;
+
+// The filter's output failed its validator.
+struct CheckFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // A failure of the tool itself (a file, JSON), as opposed to the filter's.
 struct ToolError : std::runtime_error {
@@ -219,18 +227,20 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
 
     std::string importFile, importOut;
-    bool importJson = false;
+    bool importJson = false, importCheck = false;
     auto* importCmd = app.add_subcommand("import", "Import a CSS file (ANSI, or UTF-16 with its byte-order mark) and print its records");
     importCmd->add_option("FILE", importFile, "CSS file")->required();
     importCmd->add_flag("--json", importJson, "Print the records as JSON");
     importCmd->add_option("-o,--output", importOut, "Also write the raw import output block to this file");
+    importCmd->add_flag("--check", importCheck, "Validate the import output block and report the first fault");
 
     std::string exportFile, exportOut;
-    bool exportMemory = false;
+    bool exportMemory = false, exportCheck = false;
     auto* exportCmd = app.add_subcommand("export", "Export a raw host document block as CSS");
     exportCmd->add_option("DOC", exportFile, "Host document block file")->required();
     exportCmd->add_option("-o,--output", exportOut, "Write the CSS to this file (through the file sink) instead of standard output");
     exportCmd->add_flag("--memory", exportMemory, "Use the memory sink even with -o");
+    exportCmd->add_flag("--check", exportCheck, "Validate the CSS text against the writer's layout");
 
     std::string docJson, docBlock, docOut;
     int docVersion = 1600;
@@ -252,13 +262,21 @@ int main(int argc, char** argv) {
     try {
         if (*importCmd) {
             std::vector<std::uint8_t> block = runImport(readFile(importFile));
+            if (importCheck) {
+                std::string fault = hostkit::validateImportBlock(block.data(), block.size());
+                if (!fault.empty()) throw CheckFailure("the import output block is malformed: " + fault);
+            }
             hostkit::ImportBlock parsed = decodeImport(block, "the filter's output");
             if (!importOut.empty()) writeFile(importOut, block.data(), block.size());
             printRecords(parsed, importJson);
         } else if (*exportCmd) {
-            std::vector<std::uint8_t> css = runExport(readFile(exportFile), exportOut, exportMemory);
+            std::vector<std::uint8_t> css = runExport(readFile(exportFile), exportOut, exportMemory || exportCheck);
+            if (exportCheck) {
+                std::string fault = hostkit::validateCssText(std::string_view(reinterpret_cast<const char*>(css.data()), css.size()));
+                if (!fault.empty()) throw CheckFailure("the CSS text is malformed: " + fault);
+            }
             if (exportOut.empty()) writeStdout(css.data(), css.size());
-            else if (exportMemory) writeFile(exportOut, css.data(), css.size());
+            else if (exportMemory || exportCheck) writeFile(exportOut, css.data(), css.size());
         } else if (*docCmd) {
             if (docJson.empty() == docBlock.empty()) throw ToolError("doc: give exactly one of --json FILE or --block FILE");
             std::vector<std::vector<std::uint8_t>> records;
@@ -283,6 +301,10 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         std::fprintf(stderr, "qmcss: %s\n", f.message.c_str());
         return f.code;
+    } catch (const CheckFailure& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "qmcss: check failed: %s\n", e.what());
+        return EXIT_CHECK_FAILED;
     } catch (const std::exception& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "qmcss: %s\n", e.what());

@@ -1,0 +1,60 @@
+// The text scanner: the first stage of reading a style sheet.
+//
+// It holds a copy of the whole CSS text and a read cursor, and each pass cuts
+// the next chunk out of the text: either the text in front of a "{" (a rule's
+// selector prelude, or an at-rule's prelude) or the text between "{" and the
+// first "}" (a declaration block). Comments, the HTML comment delimiters
+// "<!--" and "-->" and control characters are removed on the way, and
+// at-rules are recognised so that the rule parser can drop them. There are no
+// tokens: the output is the plain string chunkBuffer plus scanState, which
+// says what kind of chunk was just read.
+//
+// All state lives in one Scanner object owned by one parse, so two parses on
+// two threads cannot disturb each other.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace qm {
+
+enum ScanState : int {
+    SCAN_PRELUDE = 1,        // reading the text in front of a "{"
+    SCAN_RULE_BLOCK = 2,     // a rule's prelude was read; the next pass reads its block
+    SCAN_BLOCK_DONE = 4,     // a declaration block (of a rule or an at-rule) was just read
+    SCAN_AT_RULE_BLOCK = 6,  // an at-rule's prelude ended in "{"; the next pass reads its block
+};
+
+class Scanner {
+public:
+    // Discards any previous text, copies text up to its first NUL and puts
+    // the cursor on the first character. False when the copy is empty (a
+    // null text counts as empty).
+    bool loadText(const char* text);
+
+    // True when the cursor is at or past the end of the text.
+    bool atEnd() const { return cursor >= sourceText.size(); }
+
+    // Advances the cursor over comments at the cursor, then over at most one
+    // "<!--" and one "-->".
+    void skipComments();
+
+    // One scan pass: rewrites chunkBuffer and may change scanState. Expects
+    // scanState to be SCAN_PRELUDE, SCAN_RULE_BLOCK or SCAN_AT_RULE_BLOCK;
+    // in any other state it does nothing.
+    void scanChunk();
+
+    // The caller of scanChunk reads both of these and resets scanState to
+    // SCAN_PRELUDE after every SCAN_BLOCK_DONE.
+    std::string chunkBuffer;             // the chunk of the last pass
+    ScanState scanState = SCAN_PRELUDE;  // what the scanner is reading now
+
+    // Position of the next character to read (for tests).
+    std::size_t position() const { return cursor; }
+
+private:
+    std::string sourceText;  // copy of the text being parsed
+    std::size_t cursor = 0;  // next character to read; never past the end
+};
+
+}  // namespace qm

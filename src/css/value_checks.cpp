@@ -1,0 +1,235 @@
+// Value predicates and the per-property acceptance table.
+//
+// Every value that reaches a host record is decided here. The table works
+// on the lower-cased value, so keywords and units are accepted in any
+// letter case, while the declaration keeps the value as written.
+#include "css/value_checks.h"
+
+#include <initializer_list>
+
+#include "css/text.h"
+#include "model/color.h"
+
+namespace qm {
+namespace {
+
+// The border-width keywords; the one at position i stands for 2 * i + 2
+// pixels.
+constexpr std::string_view kBorderWidthKeywords[] = {"thin", "medium", "thick"};
+
+bool oneOf(ValueId keyword, std::initializer_list<ValueId> accepted) {
+    for (ValueId v : accepted)
+        if (keyword == v) return true;
+    return false;
+}
+
+// none, hidden, dotted, dashed, solid, double, groove, ridge, inset, outset.
+bool isStyleKeyword(ValueId keyword) { return keyword >= VAL_NONE && keyword <= VAL_OUTSET; }
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string_view trimmedRight(std::string_view text) {
+    std::size_t n = text.size();
+    while (n > 0 && isSpace(static_cast<unsigned char>(text[n - 1]))) --n;
+    return text.substr(0, n);
+}
+
+}  // namespace
+
+void addLonghand(DeclarationList& declarations, std::string_view name, std::string value) {
+    addLonghand(declarations, propertyIdByName(name), std::string_view(value));
+}
+
+void addLonghand(DeclarationList& declarations, PropertyId id, std::string_view value) {
+    value = trimmedRight(value);
+    if (!isValueAccepted(id, value)) return;
+    if (auto declaration = StyleFactory::instance().createDeclaration(id, value))
+        declarations.push_back(std::move(declaration));
+}
+
+bool isValueAccepted(PropertyId id, std::string_view value) {
+    // Rows that look at the value as written.
+    switch (id) {
+    case PROP_FONT_FAMILY:
+    case PROP_TEXT_DECORATION: return true;
+    case PROP_QUOTES: return !value.empty();
+    default: break;
+    }
+
+    std::string lower(value);
+    toLowerAscii(lower);
+    // The keyword is looked up only by the rows that need it, once each;
+    // where a row also takes a length, that test comes first.
+    auto keyword = [&lower] { return valueIdByName(lower); };
+
+    switch (id) {
+    case PROP_BACKGROUND_ATTACHMENT: return oneOf(keyword(), {VAL_FIXED, VAL_SCROLL});
+    case PROP_BACKGROUND_COLOR: return isColorValue(lower);
+    case PROP_BORDER_COLLAPSE: return oneOf(keyword(), {VAL_COLLAPSE, VAL_SEPARATE});
+    case PROP_BORDER_SPACING: return isLength(lower);
+    case PROP_BORDER_TOP_COLOR:
+    case PROP_BORDER_RIGHT_COLOR:
+    case PROP_BORDER_BOTTOM_COLOR:
+    case PROP_BORDER_LEFT_COLOR: return isColorValue(lower);
+    case PROP_BORDER_TOP_STYLE:
+    case PROP_BORDER_RIGHT_STYLE:
+    case PROP_BORDER_BOTTOM_STYLE:
+    case PROP_BORDER_LEFT_STYLE: return isStyleKeyword(keyword());
+    case PROP_BORDER_TOP_WIDTH:
+    case PROP_BORDER_RIGHT_WIDTH:
+    case PROP_BORDER_BOTTOM_WIDTH:
+    case PROP_BORDER_LEFT_WIDTH: return isLength(lower) || oneOf(keyword(), {VAL_MEDIUM, VAL_THICK, VAL_THIN});
+    case PROP_BOTTOM:
+    case PROP_LEFT:
+    case PROP_RIGHT:
+    case PROP_TOP: return isLength(lower) || keyword() == VAL_AUTO;
+    case PROP_CAPTION_SIDE: return oneOf(keyword(), {VAL_TOP, VAL_BOTTOM});
+    case PROP_CLEAR: return oneOf(keyword(), {VAL_NONE, VAL_LEFT, VAL_RIGHT, VAL_BOTH});
+    case PROP_COLOR: return isColorValue(lower);
+    case PROP_DIRECTION: return oneOf(keyword(), {VAL_LTR, VAL_RTL});
+    case PROP_DISPLAY:
+        // compact and marker are keywords but no accepted display value.
+        return oneOf(keyword(), {VAL_NONE, VAL_INLINE, VAL_BLOCK, VAL_LIST_ITEM, VAL_RUN_IN, VAL_TABLE, VAL_INLINE_TABLE,
+                         VAL_TABLE_ROW_GROUP, VAL_TABLE_HEADER_GROUP, VAL_TABLE_FOOTER_GROUP, VAL_TABLE_ROW,
+                         VAL_TABLE_COLUMN_GROUP, VAL_TABLE_COLUMN, VAL_TABLE_CELL, VAL_TABLE_CAPTION});
+    case PROP_EMPTY_CELLS: return oneOf(keyword(), {VAL_SHOW, VAL_HIDE});
+    case PROP_FLOAT: return oneOf(keyword(), {VAL_NONE, VAL_LEFT, VAL_RIGHT});
+    case PROP_FONT_SIZE: return isLength(lower) || isDigits(lower);
+    case PROP_FONT_STYLE: return oneOf(keyword(), {VAL_ITALIC, VAL_OBLIQUE, VAL_NORMAL});
+    case PROP_FONT_VARIANT: return oneOf(keyword(), {VAL_NORMAL, VAL_SMALL_CAPS});
+    case PROP_FONT_WEIGHT:
+        return oneOf(keyword(), {VAL_NORMAL, VAL_BOLD, VAL_BOLDER, VAL_LIGHTER, VAL_LIGHT, VAL_100, VAL_200, VAL_300,
+                         VAL_400, VAL_500, VAL_600, VAL_700, VAL_800, VAL_900});
+    case PROP_HEIGHT: return isLength(lower) || keyword() == VAL_AUTO;
+    case PROP_LETTER_SPACING:
+    case PROP_LINE_HEIGHT: return isLength(lower) || keyword() == VAL_NORMAL;
+    case PROP_LIST_STYLE_POSITION: return oneOf(keyword(), {VAL_INSIDE, VAL_OUTSIDE});
+    case PROP_LIST_STYLE_TYPE:
+        // hebrew, cjk-ideographic and the kana styles are keywords but are
+        // not accepted.
+        return oneOf(keyword(), {VAL_NONE, VAL_DISC, VAL_CIRCLE, VAL_SQUARE, VAL_DECIMAL, VAL_DECIMAL_LEADING_ZERO,
+                         VAL_LOWER_ROMAN, VAL_UPPER_ROMAN, VAL_LOWER_GREEK, VAL_LOWER_ALPHA, VAL_LOWER_LATIN,
+                         VAL_UPPER_ALPHA, VAL_UPPER_LATIN, VAL_ARMENIAN, VAL_GEORGIAN});
+    case PROP_MARGIN_TOP:
+    case PROP_MARGIN_RIGHT:
+    case PROP_MARGIN_BOTTOM:
+    case PROP_MARGIN_LEFT: return isLength(lower);  // auto is not accepted
+    case PROP_MAX_HEIGHT:
+    case PROP_MAX_WIDTH:
+    case PROP_MIN_HEIGHT:
+    case PROP_MIN_WIDTH: return isLength(lower);
+    case PROP_ORPHANS:
+    case PROP_WIDOWS: return isDigits(lower);
+    case PROP_OUTLINE_COLOR:
+        // The keyword first: the colour test trims its text in place.
+        return keyword() == VAL_INVERT || isColorValue(lower);
+    case PROP_OUTLINE_STYLE: return isStyleKeyword(keyword());
+    case PROP_OUTLINE_WIDTH: return isLength(lower) || oneOf(keyword(), {VAL_MEDIUM, VAL_THICK, VAL_THIN});
+    case PROP_OVERFLOW: return oneOf(keyword(), {VAL_HIDDEN, VAL_AUTO, VAL_VISIBLE, VAL_SCROLL});
+    case PROP_PADDING_TOP:
+    case PROP_PADDING_RIGHT:
+    case PROP_PADDING_BOTTOM:
+    case PROP_PADDING_LEFT: return isLength(lower);
+    case PROP_PAGE_BREAK_AFTER:
+    case PROP_PAGE_BREAK_BEFORE: return oneOf(keyword(), {VAL_LEFT, VAL_RIGHT, VAL_AUTO, VAL_ALWAYS, VAL_AVOID});
+    case PROP_PAGE_BREAK_INSIDE: return oneOf(keyword(), {VAL_AUTO, VAL_AVOID});
+    case PROP_POSITION: return oneOf(keyword(), {VAL_ABSOLUTE, VAL_FIXED, VAL_RELATIVE, VAL_STATIC});
+    case PROP_TABLE_LAYOUT: return oneOf(keyword(), {VAL_AUTO, VAL_FIXED});
+    case PROP_TEXT_ALIGN: return oneOf(keyword(), {VAL_LEFT, VAL_RIGHT, VAL_CENTER, VAL_JUSTIFY});
+    case PROP_TEXT_DECORATION_COLOR: return isColorValue(lower);
+    case PROP_TEXT_INDENT: return isLength(lower);
+    case PROP_TEXT_TRANSFORM: return oneOf(keyword(), {VAL_NONE, VAL_CAPITALIZE, VAL_UPPERCASE, VAL_LOWERCASE});
+    case PROP_UNICODE_BIDI: return oneOf(keyword(), {VAL_NORMAL, VAL_BIDI_OVERRIDE, VAL_EMBED});
+    case PROP_VERTICAL_ALIGN:
+        return oneOf(keyword(), {VAL_BASELINE, VAL_SUB, VAL_SUPER, VAL_TOP, VAL_TEXT_TOP, VAL_MIDDLE, VAL_BOTTOM,
+                         VAL_TEXT_BOTTOM});
+    case PROP_VISIBILITY: return oneOf(keyword(), {VAL_HIDDEN, VAL_VISIBLE, VAL_COLLAPSE});
+    case PROP_WHITE_SPACE: return oneOf(keyword(), {VAL_NORMAL, VAL_NOWRAP, VAL_PRE});
+    case PROP_WIDTH: return isLength(lower);  // auto is not accepted
+    case PROP_WORD_SPACING: return isLength(lower) || keyword() == VAL_NORMAL;
+    case PROP_Z_INDEX: return isDigits(lower) || keyword() == VAL_AUTO;
+
+    // Never accepted, whatever the value: background-image,
+    // background-position, background-repeat, clip, content,
+    // counter-increment, counter-reset, cursor, font-size-adjust,
+    // font-stretch, list-style-image, marker-offset, page, size,
+    // text-shadow, every shorthand (only outline ever gets here) and any
+    // identifier outside the table.
+    default: return false;
+    }
+}
+
+bool isLength(std::string_view text) {
+    if (text.empty()) return false;
+    const unsigned char first = static_cast<unsigned char>(text[0]);
+    if (!isDigit(first) && first != '-' && first != '.') return false;
+    std::size_t i = (first == '-') ? 1 : 0;
+    while (i < text.size() && (isDigit(static_cast<unsigned char>(text[i])) || text[i] == '.')) ++i;
+    if (i == text.size()) return false;  // a bare number is no length
+    const char u = text[i];
+    bool result = (u == '%');
+    if (++i == text.size()) return result;
+    const char v = text[i];
+    static constexpr std::string_view kUnits[] = {"cm", "em", "in", "mm", "pt", "px", "pc"};
+    for (std::string_view unit : kUnits)
+        if (u == unit[0] && v == unit[1]) return true;
+    return result;
+}
+
+bool isDigits(std::string_view text) {
+    for (char c : text)
+        if (!isDigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+bool isColorValue(std::string& text) {
+    trimRight(text);
+    if (text.size() <= 2) return false;
+    if (startsWith(text, "rgb")) return true;  // nothing else of it is examined
+    if (text[0] == '#') {
+        if (text.size() != 4 && text.size() != 7) return false;
+        for (std::size_t i = 1; i < text.size(); ++i)
+            if (!isHexDigit(static_cast<unsigned char>(text[i]))) return false;
+        return true;
+    }
+    toLowerAscii(text);
+    return namedColorText(text) != nullptr;
+}
+
+bool isBorderStyle(std::string_view text) {
+    std::string lower(text);
+    toLowerAscii(lower);
+    return isStyleKeyword(valueIdByName(lower));
+}
+
+int borderWidthPx(std::string_view text) {
+    std::string lower(text);
+    toLowerAscii(lower);
+    for (int i = 0; i < 3; ++i)
+        if (lower == kBorderWidthKeywords[i]) return 2 * i + 2;
+    return 0;
+}
+
+// Works on a view of the text rather than on a copy with a space appended:
+// a word ends at a space or at the end of the text, and the scan stops once
+// the white space behind a word reaches the end.
+std::vector<std::string> splitWords(std::string_view text) {
+    auto isQuote = [](char c) { return c == '"' || c == '\''; };
+    if (!text.empty() && isQuote(text.front()) && isQuote(text.back()))
+        text = text.size() == 1 ? std::string_view() : text.substr(1, text.size() - 2);
+    std::vector<std::string> words;
+    words.reserve(4);
+    std::size_t pos = 0;
+    for (;;) {
+        std::size_t space = text.find(' ', pos);
+        if (space == std::string_view::npos) space = text.size();
+        words.emplace_back(text.substr(pos, space - pos));
+        pos = space + 1;
+        while (pos < text.size() && isSpace(static_cast<unsigned char>(text[pos]))) ++pos;
+        if (pos >= text.size()) return words;
+    }
+}
+
+}  // namespace qm

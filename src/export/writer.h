@@ -1,0 +1,97 @@
+// The CSS text writer and its two sinks.
+//
+// The writer prints the rules of a style sheet into a fixed 8000-byte buffer
+// and hands the buffer to a sink once it holds 6000 bytes or more after a
+// rule, and once more at the end. A piece that does not fit the space left
+// makes the buffer go to the sink first; a piece larger than the whole
+// buffer goes to the sink directly, so the buffer never overflows and the
+// delivered text is the same however it is divided.
+//
+// The file sink writes at the host file's current position. The memory sink
+// keeps the text in a moveable global block that grows geometrically with
+// zero-filled bytes and is cut to the text plus one zero byte at the end.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "export/bounds.h"
+#include "model/stylesheet.h"
+#include "platform/platform.h"
+
+namespace qm {
+
+// Where delivered text goes, in order.
+class TextSink {
+public:
+    virtual ~TextSink() = default;
+    // Appends bytes after everything delivered before; raises FilterError.
+    virtual void deliver(const char* data, std::uint32_t bytes) = 0;
+};
+
+// Writes to the host's file at its current position.
+class FileSink : public TextSink {
+public:
+    explicit FileSink(platform::FileHandle file) : file_(file) {}
+    // Raises FLT_ERR_WRITE when the write fails or stores fewer bytes.
+    void deliver(const char* data, std::uint32_t bytes) override;
+
+private:
+    platform::FileHandle file_;  // the host's open file
+};
+
+// Collects the text in a global-memory block for the host.
+class MemorySink : public TextSink {
+public:
+    MemorySink() = default;
+    MemorySink(const MemorySink&) = delete;
+    MemorySink& operator=(const MemorySink&) = delete;
+    // Frees the block unless it was handed over.
+    ~MemorySink() override;
+
+    // Allocates the first block: one zero byte. Raises FLT_ERR_MEMORY.
+    void open();
+    // Raises FLT_ERR_MEMORY when the block cannot be grown or locked; the
+    // text delivered before stays in the block.
+    void deliver(const char* data, std::uint32_t bytes) override;
+    // Cuts the block to the text plus its zero byte. Raises FLT_ERR_MEMORY
+    // when that fails; the block is then still owned and freed later.
+    void finish();
+    // Gives the unlocked block up to the caller.
+    platform::MemHandle release();
+
+private:
+    platform::MemHandle block_ = nullptr;  // owned until release
+    void* data_ = nullptr;                 // the block while locked during a delivery
+    std::uint64_t capacity_ = 0;           // bytes asked for the block so far
+    std::uint64_t used_ = 0;               // text bytes in the block
+};
+
+class TextWriter {
+public:
+    TextWriter() = default;
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
+
+    // The sink must be set before anything is written and outlive the writer.
+    void setSink(TextSink* sink) { sink_ = sink; }
+    // Writes every rule in the style sheet's order; raises what the sink raises.
+    void writeRules(const Stylesheet& sheet);
+    // Hands the buffered text to the sink and empties the buffer.
+    void flush();
+    // Bytes handed to the sink so far (buffered text not counted).
+    std::uint32_t bytesWritten() const { return written_; }
+
+private:
+    void writeRule(const Rule& rule);
+    void append(std::string_view piece);
+    void deliver(const char* data, std::size_t bytes);
+
+    TextSink* sink_ = nullptr;  // file or memory
+    std::uint32_t written_ = 0; // bytes already passed to the sink
+    std::uint32_t fill_ = 0;    // bytes waiting at the start of buffer_
+    std::array<char, exportbounds::TEXT_BUFFER_BYTES> buffer_{};  // text not yet delivered
+};
+
+}  // namespace qm

@@ -1,0 +1,299 @@
+// The import driver: argument checks, text decoding, the parse, one record
+// per distinct selector text, the staging buffer and the import output
+// block.
+//
+// The output block (little-endian): u32 blockSize (the whole block, header
+// included), u32 recordOffset (16), u32 fixedValue (100), u32 recordCount,
+// then the records back to back, each starting with its own recordLength.
+// It is allocated moveable and zero-initialised and is exactly blockSize
+// bytes long when the host receives it.
+#include "import/importer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "css/parser.h"
+#include "filter/result.h"
+#include "import/limits.h"
+
+namespace qm {
+
+namespace {
+
+using namespace importlimits;
+
+// Locks a global block for the lifetime of the object; a block that cannot
+// be locked raises 3.
+class BlockLock {
+public:
+    explicit BlockLock(platform::MemHandle h) : h_(h), p_(static_cast<std::uint8_t*>(platform::memLock(h))) {
+        if (!p_) raise(FLT_ERR_MEMORY);
+    }
+    ~BlockLock() { platform::memUnlock(h_); }
+    BlockLock(const BlockLock&) = delete;
+    BlockLock& operator=(const BlockLock&) = delete;
+    std::uint8_t* bytes() const { return p_; }
+
+private:
+    platform::MemHandle h_;
+    std::uint8_t* p_;
+};
+
+// Counts the 16-bit units in front of the first zero unit of host text,
+// checking that every byte read, the zero unit included, is readable.
+// Returns false when the text is unreadable before its zero unit, or longer
+// than the conversions can take. The check goes a memory page at a time
+// where it can and falls back to exactly the bytes needed, so it reads no
+// byte past the zero unit and costs time linear in the text.
+bool countWideUnits(const std::uint8_t* text, std::size_t& units) {
+    std::size_t checked = 0;  // bytes from text known to be readable
+    for (std::size_t i = 0;; ++i) {
+        const std::size_t need = 2 * i + 2;
+        while (checked < need) {
+            const auto address = reinterpret_cast<std::uintptr_t>(text + checked);
+            const std::size_t toBoundary = READ_CHECK_SPAN - address % READ_CHECK_SPAN;
+            if (toBoundary >= need - checked && platform::canRead(text + checked, toBoundary))
+                checked += toBoundary;
+            else if (platform::canRead(text + checked, need - checked))
+                checked = need;
+            else
+                return false;
+        }
+        if (text[2 * i] == 0 && text[2 * i + 1] == 0) {
+            units = i;
+            return true;
+        }
+        // The units behind the mark and the zero unit must fit an int.
+        if (i + 1 >= MAX_TEXT_UNITS) return false;
+    }
+}
+
+}  // namespace
+
+CssImporter::CssImporter(std::uintptr_t, std::uintptr_t, const char* pszText, platform::MemHandle* phStyles,
+                         std::uintptr_t, std::uintptr_t)
+    : pszText_(pszText), phStyles_(phStyles) {}
+
+CssImporter::~CssImporter() {
+    // Every lock is undone where it was taken, so a block still owned here
+    // is unlocked and only needs freeing.
+    if (block_) platform::memFree(block_);
+}
+
+// Checks the output pointer (9) and the text (1), and leaves text_ pointing
+// at NUL-terminated ANSI text: the host's own for ANSI text, an owned copy
+// for UTF-16 text (either byte order, after its mark) and for UTF-8 text
+// (after its mark). Raises 1 when the text is unreadable or cannot be
+// converted to the ANSI code page. Then allocates the staging buffer.
+void CssImporter::decodeText() {
+    if (!phStyles_ || !platform::canRead(phStyles_, sizeof *phStyles_) ||
+        !platform::canWrite(phStyles_, sizeof *phStyles_))
+        raise(FLT_ERR_GENERAL);
+    if (!pszText_ || !platform::canRead(pszText_, 1) || pszText_[0] == '\0') raise(FLT_ERR_INPUT);
+
+    // A text with a non-zero first byte has at least two bytes, whichever
+    // form it has.
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(pszText_);
+    if (!platform::canRead(bytes, 2)) raise(FLT_ERR_INPUT);
+    const std::uint16_t first = loadU16(bytes);
+    if (first == 0xFEFF || first == 0xFFFE) {
+        decodeUtf16(bytes, first == 0xFFFE);
+    } else {
+        if (!platform::canReadString(pszText_)) raise(FLT_ERR_INPUT);
+        if (bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+            decodeUtf8(pszText_ + 3);
+        else
+            text_ = pszText_;
+    }
+
+    staging_.assign(STAGING_BUFFER_BYTES, 0);
+    stagingCapacity_ = STAGING_BUFFER_BYTES;
+}
+
+// UTF-16 text from its mark on: the units behind the mark, and the zero
+// unit, go to the ANSI code page. Big-endian units are swapped on the way.
+void CssImporter::decodeUtf16(const std::uint8_t* text, bool bigEndian) {
+    std::size_t n = 0;  // units before the zero unit, the mark included
+    if (!countWideUnits(text, n) || n == 0) raise(FLT_ERR_INPUT);
+    // The n - 1 units of text behind the mark and the zero unit. The copy
+    // also keeps the conversion off the host's possibly unaligned memory.
+    std::u16string units(n, u'\0');
+    for (std::size_t i = 1; i < n; ++i) {
+        const std::uint8_t* u = text + 2 * i;
+        units[i - 1] = static_cast<char16_t>(bigEndian ? (u[0] << 8 | u[1]) : (u[0] | u[1] << 8));
+    }
+    convertToAnsi(units.data(), n);
+}
+
+// UTF-8 text behind its mark: decoded to UTF-16 and then taken the way of
+// UTF-16 text. The text is known to be readable up to its zero byte.
+void CssImporter::decodeUtf8(const char* text) {
+    const std::size_t bytes = std::strlen(text) + 1;  // the zero byte included
+    if (bytes > MAX_TEXT_UNITS) raise(FLT_ERR_INPUT);
+    // UTF-8 never gives more UTF-16 units than it has bytes.
+    std::u16string units(bytes, u'\0');
+    const int count = platform::utf8ToWide(text, static_cast<int>(bytes), units.data(), static_cast<int>(bytes));
+    if (count <= 0) raise(FLT_ERR_INPUT);
+    convertToAnsi(units.data(), static_cast<std::size_t>(count));
+}
+
+// Converts count units, the last of them the zero unit, into ansiText_
+// within as many bytes as there are units; raises 1 when that fails.
+void CssImporter::convertToAnsi(const char16_t* units, std::size_t count) {
+    ansiText_.assign(count, '\0');
+    const int written = platform::wideToAnsi(units, static_cast<int>(count), ansiText_.data(), static_cast<int>(count));
+    if (written <= 0) raise(FLT_ERR_INPUT);
+    text_ = ansiText_.c_str();
+}
+
+void CssImporter::run() {
+    decodeText();
+    sheet_ = std::make_unique<Stylesheet>();
+    if (parseStyleSheet(text_, *sheet_) != 0 || sheet_->isEmpty()) raise(FLT_ERR_GENERAL);
+    // The mapping only resolves names, which never adds or removes rules,
+    // so the rule list can be walked in place.
+    for (const auto& rule : sheet_->rules())
+        for (const auto& selector : rule->selectors)
+            if (selector) convertSelector(selector->text());
+    finishBlock();
+}
+
+// Produces the record of one selector text unless it already has one, its
+// name cannot be converted, or its UTF-16 name does not fit nameBytes.
+void CssImporter::convertSelector(const std::string& selectorText) {
+    // Every ANSI byte gives at most one UTF-16 unit, so the name fits as many
+    // units as the text has bytes, plus the zero unit. A text too long to
+    // convert would also be far too long for nameBytes.
+    const std::size_t capacity = selectorText.size() + 1;
+    if (capacity > MAX_TEXT_UNITS) return;
+    if (name_.size() < capacity) name_.resize(capacity);
+    const int units = platform::ansiToWide(selectorText.c_str(), -1, name_.data(), static_cast<int>(capacity));
+    if (units <= 0) return;
+    nameUnits_ = static_cast<std::size_t>(units);
+    if (2 * nameUnits_ > MAX_NAME_BYTES) return;
+    // The zero unit ends every name, so the names compare equal exactly when
+    // their units in front of it do.
+    if (names_.insert(std::u16string_view(name_.data(), nameUnits_ - 1))) return;
+
+    beginRecord();
+    MapContext ctx(*sheet_, selectorText, *this, wideScratch_);
+    mapRecord(ctx);
+    // The copy that beginRecord appended holds provisional values; only now
+    // are recordLength and the other fields final.
+    std::memcpy(staging_.data() + recordStart_, fixed_.bytes.data(), RECORD_FIXED_BYTES);
+}
+
+void CssImporter::beginRecord() {
+    ++recordCount_;
+    recordStart_ = stagingUsed_;
+    recordBytes_ = 0;
+
+    fixed_.clear();
+    RecordView rec = fixed_.view();
+    rec.setTextColor(TEXT_COLOR_UNSET);
+    rec.setBackColor(BACK_COLOR_UNSET);
+    rec.setNameBytes(static_cast<std::uint16_t>(2 * nameUnits_));
+
+    appendBytes(fixed_.bytes.data(), RECORD_FIXED_BYTES);
+    std::uint8_t* out = appendSpace(2 * nameUnits_);
+    for (std::size_t i = 0; i < nameUnits_; ++i) storeU16(out + 2 * i, static_cast<std::uint16_t>(name_[i]));
+}
+
+void CssImporter::appendBytes(const std::uint8_t* data, std::size_t n) {
+    std::uint8_t* out = appendSpace(n);
+    std::memcpy(out, data, n);
+}
+
+// Makes room for n more bytes of the current record and counts them in its
+// recordLength; returns where they go. A full buffer first hands its
+// complete records to the output block (which may raise 3); a record that
+// alone outgrows the buffer makes the buffer grow to fit it.
+std::uint8_t* CssImporter::appendSpace(std::size_t n) {
+    if (stagingUsed_ + n > stagingCapacity_) {
+        if (recordStart_ != 0) flushRecords(false);
+        if (stagingUsed_ + n > stagingCapacity_) {
+            stagingCapacity_ = stagingUsed_ + n;
+            if (staging_.size() < stagingCapacity_) staging_.resize(stagingCapacity_);
+        }
+    }
+    // A record is at most the fixed part, a name within MAX_NAME_BYTES and
+    // a few dozen entries, so its length always fits the u32.
+    RecordView rec = fixed_.view();
+    rec.setRecordLength(rec.recordLength() + static_cast<std::uint32_t>(n));
+    std::uint8_t* out = staging_.data() + stagingUsed_;
+    stagingUsed_ += n;
+    recordBytes_ += n;
+    return out;
+}
+
+// Moves the complete records (or, with all, every byte) from the staging
+// buffer to the end of the output block, and the current record's bytes to
+// the start of the buffer. Raises 3 when the block cannot be allocated,
+// grown or locked; the block and the buffer are unchanged then.
+void CssImporter::flushRecords(bool all) {
+    const std::size_t k = all ? stagingUsed_ : stagingUsed_ - recordBytes_;
+    if (k == 0) return;
+    if (k > MAX_BLOCK_BYTES - blockSize_) raise(FLT_ERR_MEMORY);
+    reserveBlock(blockSize_ + k);
+    {
+        BlockLock lock(block_);
+        std::memcpy(lock.bytes() + blockSize_, staging_.data(), k);
+    }
+    blockSize_ += k;
+    if (all)
+        recordBytes_ = 0;
+    else
+        std::memmove(staging_.data(), staging_.data() + k, recordBytes_);
+    stagingUsed_ = recordBytes_;
+    recordStart_ = 0;
+}
+
+// Makes the output block hold at least bytes, allocating it at that size
+// or growing it geometrically (zero-filled) so that the copying over all
+// batches stays linear. Raises 3 on failure; the old block stays valid.
+void CssImporter::reserveBlock(std::size_t bytes) {
+    if (!block_) {
+        platform::MemHandle h = platform::memAlloc(bytes);
+        if (!h) raise(FLT_ERR_MEMORY);
+        block_ = h;
+        blockCapacity_ = bytes;
+        return;
+    }
+    if (bytes <= blockCapacity_) return;
+    const std::size_t doubled = blockCapacity_ > MAX_BLOCK_BYTES / 2 ? MAX_BLOCK_BYTES : 2 * blockCapacity_;
+    const std::size_t grown = std::max(bytes, doubled);
+    platform::MemHandle h = platform::memReAlloc(block_, grown);
+    if (!h) raise(FLT_ERR_MEMORY);
+    block_ = h;
+    blockCapacity_ = grown;
+}
+
+// Moves the last records into the block (or makes a 16-byte block when
+// there is none), cuts the block to exactly blockSize bytes, writes the
+// header and hands the handle to the host. Raises 3 on any allocation,
+// resize or lock failure, with nothing stored through phStyles.
+void CssImporter::finishBlock() {
+    if (recordCount_ != 0)
+        flushRecords(true);
+    else
+        reserveBlock(IMPORT_HEADER_BYTES);
+    if (blockCapacity_ != blockSize_) {
+        platform::MemHandle h = platform::memReAlloc(block_, blockSize_);
+        if (!h) raise(FLT_ERR_MEMORY);
+        block_ = h;
+        blockCapacity_ = blockSize_;
+    }
+    {
+        BlockLock lock(block_);
+        std::uint8_t* header = lock.bytes();
+        storeU32(header, static_cast<std::uint32_t>(blockSize_));
+        storeU32(header + 4, static_cast<std::uint32_t>(IMPORT_HEADER_BYTES));
+        storeU32(header + 8, IMPORT_FIXED_VALUE);
+        storeU32(header + 12, recordCount_);
+    }
+    // The host's pointer may be unaligned.
+    std::memcpy(phStyles_, &block_, sizeof block_);
+    block_ = nullptr;
+}
+
+}  // namespace qm

@@ -1,0 +1,113 @@
+// The mapping of one selector's declarations onto the host style record
+// being built: the record's kind and display entry, paragraph fields, lists,
+// character fields, page breaks, and (box.h) table cells, frames, margins
+// and the layout entries. It reads the style sheet only through resolve and
+// declarationsFor and writes only the current record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "filter/host_record.h"
+#include "model/stylesheet.h"
+#include "model/tables.h"
+#include "model/value.h"
+
+namespace qm {
+
+// Where the mapping writes: the record the importer is building.
+class RecordBuilder {
+public:
+    // The fixed part of the current record, written field by field.
+    virtual RecordView fixedPart() = 0;
+    // Appends bytes (an extension entry or its payload) to the current
+    // record and adds n to its recordLength.
+    virtual void appendBytes(const std::uint8_t* data, std::size_t n) = 0;
+
+protected:
+    ~RecordBuilder() = default;
+};
+
+// The declarations that the box operations (margins, frame, paddings)
+// read, in an order that gives their result: the ordered declarations of
+// every rule with the record's selector text, or, when none of them is a
+// shorthand that covers several sides, the resolved values. Without such a
+// shorthand every side's width, line, margin or padding is set by exactly
+// one property, so the last value of each property decides and the order
+// between properties does not matter; that form costs no allocation.
+class BoxDeclarations {
+public:
+    explicit BoxDeclarations(const std::vector<const Declaration*>& list) : list_(&list) {}
+    explicit BoxDeclarations(const ResolvedStyle& style) : style_(&style) {}
+
+    bool empty() const { return list_ ? list_->empty() : style_->empty(); }
+    // Calls f(PropertyId, std::string_view value) for each declaration.
+    template <class F>
+    void forEach(F&& f) const {
+        if (list_) {
+            for (const Declaration* d : *list_) f(d->propertyId(), std::string_view(d->value()));
+        } else {
+            for (const auto& [id, value] : style_->values()) f(id, std::string_view(value));
+        }
+    }
+
+private:
+    const std::vector<const Declaration*>* list_ = nullptr;  // the ordered declarations
+    const ResolvedStyle* style_ = nullptr;                   // or the resolved values
+};
+
+// What one record's mapping works with. Built by the caller for each record
+// and handed to mapRecord; the helpers are shared with box.cpp.
+class MapContext {
+public:
+    // wideScratch is a buffer the caller keeps between records, so that the
+    // face-name conversion costs no allocation per record.
+    MapContext(Stylesheet& sheet, std::string_view selectorText, RecordBuilder& out, std::u16string& wideScratch);
+
+    Stylesheet& sheet;          // the parsed style sheet
+    std::string_view name;      // the record's selector text
+    RecordBuilder& out;         // appends entries to the record
+    RecordView rec;             // the record's fixed part
+    std::u16string& wide;       // conversion scratch
+    const ResolvedStyle* style = nullptr;  // set by mapDisplay
+    bool table = false;         // the table flag: the record is a table element
+
+    // The resolved value text of a property; empty when it is not set.
+    std::string_view valueTextOf(PropertyId id) const;
+    // The keyword of that text (exact, lower case only); 0 when none.
+    ValueId valueIdOf(PropertyId id) const;
+    // The declarations the box operations read (see BoxDeclarations). The
+    // ordered list is fetched once per record, only when it is needed.
+    BoxDeclarations boxDeclarations();
+
+    // Entry writers in the host's forms: a 20-byte keyword entry, a 24-byte
+    // length entry, the 32-byte cell block.
+    void appendKeyword(std::uint32_t tag, std::uint32_t code);
+    void appendLength(std::uint32_t tag, std::uint32_t code, std::int32_t value);
+    void appendCellBlock(const CellBlock& cell);
+
+private:
+    std::vector<const Declaration*> declarations_;  // cached declarationsFor
+    bool declarationsLoaded_ = false;               // declarations_ is filled
+};
+
+// Runs the whole mapping for the record in ctx (display, cell, paragraph,
+// list, character, page breaks, the numbering default), in that order,
+// which fixes the order of the entries. Raises nothing of its own; memory
+// exhaustion in the containers propagates.
+void mapRecord(MapContext& ctx);
+
+// ---- Number helpers shared with box.cpp ----
+
+// Twips of a value whose unit has a fixed size (pt, px, cm, mm, pc, in);
+// false for every other unit.
+bool lengthInTwips(const CssValue& v, std::int32_t& twips);
+// Clamps to the range of the field a value goes to, instead of keeping the
+// low bits of a value that does not fit.
+std::int16_t clampS16(std::int64_t v);
+std::uint16_t clampU16(std::int64_t v);
+
+}  // namespace qm

@@ -1,0 +1,160 @@
+// Moveable global memory, kept in a registry.
+//
+// A handle is an opaque number, never an address: every call looks it up in
+// the registry first, so a freed, foreign or corrupted handle is refused and
+// nothing is ever read through it. Handle numbers are not reused, and they
+// lie outside the canonical address range, so code that mistakes a handle
+// for a pointer faults at once. Each re-allocation moves the data to fresh
+// storage (the old address is freed), which makes a pointer kept across a
+// re-allocation show up under AddressSanitizer, as it could break on Windows.
+//
+// As on Windows, a block of 0 bytes exists but has no storage: locking it
+// fails.
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <unordered_map>
+
+#include "platform/portable/faults.h"
+#include "platform/portable/stand_in.h"
+
+namespace qm::platform {
+
+namespace {
+
+// Larger requests fail, as they would in a 32-bit process.
+constexpr std::size_t kMaxBlockBytes = 0x7FFFFFFF;
+
+// Handles are kBase + n * kStep; on a 64-bit machine kBase is not a canonical
+// address.
+constexpr std::uintptr_t kBase = std::uintptr_t(0xA5) << (sizeof(std::uintptr_t) * 8 - 8);
+constexpr std::uintptr_t kStep = 8;
+
+struct Block {
+    std::unique_ptr<std::uint8_t[]> data;  // null when size is 0
+    std::size_t size = 0;
+    int locks = 0;
+};
+
+struct Registry {
+    std::mutex mutex;
+    std::unordered_map<std::uintptr_t, Block> blocks;
+    std::uintptr_t next = 1;
+    std::size_t locks = 0;  // sum of the lock counts of all blocks
+};
+
+// Never destroyed, so that blocks freed by static destructors at exit still
+// find it.
+Registry& registry() {
+    static Registry* r = new Registry;
+    return *r;
+}
+
+// Zero-filled storage of n bytes; null for n = 0, and *ok = false when the
+// allocation fails.
+std::unique_ptr<std::uint8_t[]> zeroedStorage(std::size_t n, bool* ok) {
+    *ok = true;
+    if (n == 0) return nullptr;
+    std::unique_ptr<std::uint8_t[]> p(new (std::nothrow) std::uint8_t[n]());
+    if (!p) *ok = false;
+    return p;
+}
+
+Block* find(Registry& r, MemHandle h) {
+    auto it = r.blocks.find(reinterpret_cast<std::uintptr_t>(h));
+    return it == r.blocks.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+MemHandle memAlloc(std::size_t bytes) {
+    if (standin::detail::faultFires(standin::Call::alloc) || bytes > kMaxBlockBytes) return nullptr;
+    bool ok = false;
+    Block b;
+    b.data = zeroedStorage(bytes, &ok);
+    if (!ok) return nullptr;
+    b.size = bytes;
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    std::uintptr_t key = kBase + r.next++ * kStep;
+    r.blocks.emplace(key, std::move(b));
+    return reinterpret_cast<MemHandle>(key);
+}
+
+MemHandle memReAlloc(MemHandle h, std::size_t bytes) {
+    if (standin::detail::faultFires(standin::Call::realloc) || bytes > kMaxBlockBytes) return nullptr;
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    Block* b = find(r, h);
+    if (!b) return nullptr;
+    bool ok = false;
+    std::unique_ptr<std::uint8_t[]> fresh = zeroedStorage(bytes, &ok);
+    if (!ok) return nullptr;
+    if (fresh && b->data) std::memcpy(fresh.get(), b->data.get(), bytes < b->size ? bytes : b->size);
+    b->data = std::move(fresh);
+    b->size = bytes;
+    return h;
+}
+
+void* memLock(MemHandle h) {
+    if (standin::detail::faultFires(standin::Call::lock)) return nullptr;
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    Block* b = find(r, h);
+    if (!b || !b->data) return nullptr;
+    ++b->locks;
+    ++r.locks;
+    return b->data.get();
+}
+
+void memUnlock(MemHandle h) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    Block* b = find(r, h);
+    if (!b || b->locks == 0) return;
+    --b->locks;
+    --r.locks;
+}
+
+std::size_t memSize(MemHandle h) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    Block* b = find(r, h);
+    return b ? b->size : 0;
+}
+
+void memFree(MemHandle h) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    auto it = r.blocks.find(reinterpret_cast<std::uintptr_t>(h));
+    if (it == r.blocks.end()) return;
+    // Windows frees a locked block too; its locks go with it.
+    r.locks -= static_cast<std::size_t>(it->second.locks);
+    r.blocks.erase(it);
+}
+
+namespace standin {
+
+std::size_t liveBlocks() {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    return r.blocks.size();
+}
+
+std::size_t outstandingLocks() {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    return r.locks;
+}
+
+int lockCount(MemHandle h) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    Block* b = find(r, h);
+    return b ? b->locks : 0;
+}
+
+}  // namespace standin
+
+}  // namespace qm::platform

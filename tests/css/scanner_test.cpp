@@ -1,0 +1,148 @@
+// The scanner's chunks and states on texts that show its quirks: comments,
+// HTML delimiters, control characters, at-rules and unclosed blocks.
+#include "css/scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qm {
+namespace {
+
+// Runs the scanner the way the rule loop does and records every pass as the
+// state it ended in (P prelude, R rule block, A at-rule block, B block done)
+// followed by the chunk in brackets.
+std::string trace(const char* text) {
+    Scanner scanner;
+    if (!scanner.loadText(text)) return "(empty)";
+    scanner.scanState = SCAN_PRELUDE;
+    std::string out;
+    int passes = 0;
+    while (!scanner.atEnd() && ++passes < 100) {
+        scanner.scanChunk();
+        switch (scanner.scanState) {
+        case SCAN_PRELUDE: out += "P"; break;
+        case SCAN_RULE_BLOCK: out += "R"; break;
+        case SCAN_AT_RULE_BLOCK: out += "A"; break;
+        case SCAN_BLOCK_DONE: out += "B"; break;
+        }
+        out += "[" + scanner.chunkBuffer + "] ";
+        if (scanner.scanState == SCAN_BLOCK_DONE) scanner.scanState = SCAN_PRELUDE;
+    }
+    if (!out.empty()) out.pop_back();
+    return out;
+}
+
+struct TraceCase {
+    const char* text;      // the CSS text
+    const char* expected;  // the trace of its passes
+};
+
+TEST(Scanner, ChunksAndStates) {
+    const TraceCase cases[] = {
+        {"p{color:red}", "R[p] B[color:red]"},
+        {"  h1 , h2 {a:b}  ", "R[h1 , h2 ] B[a:b] P[]"},
+        // A slash, a star and a slash are a whole comment.
+        {"/*/p{a:b}", "R[p] B[a:b]"},
+        {"/* x *//* y */p{a:b}", "R[p] B[a:b]"},
+        // HTML delimiters: "<!--" is skipped; a "-->" with fewer than five
+        // characters left becomes a prelude that no "{" follows.
+        {"<!--p{a:b}-->", "R[p] B[a:b] P[-->]"},
+        {"<!-- p{a:b} -->\n\n", "R[ p] B[a:b] P[]"},
+        {"<!--", "P[<!--]"},
+        // Control characters are dropped, not turned into spaces.
+        {"div\np{a:\tb}", "R[divp] B[a:b]"},
+        // An at-rule statement goes up to its ";" and one "}" right behind it.
+        {"@import url(x.css);}p{a:b}", "P[@import url(x.css)] R[p] B[a:b]"},
+        {"@charset \"x\"; p{a:b}", "P[@charset \"x\"] R[p] B[a:b]"},
+        // A nested rule closes the at-rule's block; its own "}" starts the
+        // next prelude.
+        {"@media print { p {color:red} } h1 {color:blue}",
+         "A[@media print ] B[p {color:red] R[} h1 ] B[color:blue]"},
+        // A stray ";" discards the text in front of it.
+        {"a; b{x:y}", "R[ b] B[x:y]"},
+        // Unclosed block and unfinished prelude at the end of the text.
+        {"p{color:red", "R[p] B[color:red]"},
+        {"p{a:b} h1", "R[p] B[a:b] P[h1]"},
+        {"@", "A[@]"},
+        {"p{a:b} /* never closed", "R[p] B[a:b] P[]"},
+        {"p{a:b}/*", "R[p] B[a:b] P[]"},
+        // A comment right in front of "}" leaves an empty block; a comment
+        // that ends on the "}" after other text copies that "}".
+        {"p{/* c */}", "R[p] B[]"},
+        {"p{/* c */ }", "R[p] B[ ]"},
+        {"p{a:b/* c */}", "R[p] B[a:b}]"},
+        // No nesting: quotes and parentheses do not protect a "}".
+        {"p{content:\"}\"; a:b}", "R[p] B[content:\"] P[ a:b}]"},
+        // Bytes 0x80..0xFF stay.
+        {"p\xE9{a:\xE9}", "R[p\xE9] B[a:\xE9]"},
+    };
+    for (const TraceCase& c : cases) EXPECT_EQ(trace(c.text), c.expected) << "text: " << c.text;
+}
+
+TEST(Scanner, LoadTextStopsAtTheFirstNulAndRejectsEmptyText) {
+    Scanner scanner;
+    EXPECT_FALSE(scanner.loadText(""));
+    EXPECT_TRUE(scanner.atEnd());
+    EXPECT_FALSE(scanner.loadText(nullptr));
+    EXPECT_FALSE(scanner.loadText("\0p{a:b}"));
+    ASSERT_TRUE(scanner.loadText("p{a:b}"));
+    EXPECT_FALSE(scanner.atEnd());
+    // Loading again discards the previous text and rewinds.
+    ASSERT_TRUE(scanner.loadText("x"));
+    EXPECT_EQ(scanner.position(), 0u);
+}
+
+TEST(Scanner, SkipCommentsStopsWhereTheCommentsEnd) {
+    struct Case {
+        const char* text;       // the CSS text
+        std::size_t position;   // the cursor after one skipComments
+    };
+    const Case cases[] = {
+        {"x", 0},
+        {"/*/x", 3},
+        {"/* a */ /* b */x", 7},   // a space ends the run of comments
+        {"/* a *//* b */x", 14},
+        {"/* open", 7},            // unterminated: the end of the text
+        {"/**", 3},                // a "*" as the last character
+        {"<!--x-->", 4},           // "<!--" once, then no "-->"
+        {"<!---->x", 7},           // "<!--" and then "-->" in one call
+        {"-->ab", 3},
+        {"-->a", 0},               // fewer than five characters left
+        {"/**/<!--x", 8},          // a comment, then the delimiter
+    };
+    for (const Case& c : cases) {
+        Scanner scanner;
+        ASSERT_TRUE(scanner.loadText(c.text));
+        scanner.skipComments();
+        EXPECT_EQ(scanner.position(), c.position) << "text: " << c.text;
+    }
+}
+
+TEST(Scanner, TwoScannersKeepTheirOwnState) {
+    Scanner a, b;
+    ASSERT_TRUE(a.loadText("p{x:1} q{y:2}"));
+    ASSERT_TRUE(b.loadText("@import z; r{w:3}"));
+    a.scanChunk();
+    b.scanChunk();
+    EXPECT_EQ(a.scanState, SCAN_RULE_BLOCK);
+    EXPECT_EQ(a.chunkBuffer, "p");
+    EXPECT_EQ(b.scanState, SCAN_PRELUDE);
+    EXPECT_EQ(b.chunkBuffer, "@import z");
+    a.scanChunk();
+    b.scanChunk();
+    EXPECT_EQ(a.chunkBuffer, "x:1");
+    EXPECT_EQ(b.chunkBuffer, "r");
+}
+
+TEST(Scanner, DoesNothingInTheBlockDoneState) {
+    Scanner scanner;
+    ASSERT_TRUE(scanner.loadText("p{a:b}"));
+    scanner.scanState = SCAN_BLOCK_DONE;
+    scanner.scanChunk();
+    EXPECT_EQ(scanner.scanState, SCAN_BLOCK_DONE);
+    EXPECT_EQ(scanner.chunkBuffer, "");
+}
+
+}  // namespace
+}  // namespace qm

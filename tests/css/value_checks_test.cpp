@@ -1,0 +1,274 @@
+// The acceptance table row by row, the value predicates and the gate that
+// creates declarations.
+#include "css/value_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dump.h"
+
+namespace qm {
+namespace {
+
+struct AcceptCase {
+    const char* property;  // property name
+    const char* value;     // value text as written
+    bool accepted;         // whether the gate lets it through
+};
+
+TEST(ValueChecks, AcceptanceTable) {
+    const AcceptCase cases[] = {
+        {"background-attachment", "fixed", true},
+        {"background-attachment", "SCROLL", true},
+        {"background-attachment", "local", false},
+        {"background-color", "#abc", true},
+        {"background-color", "buttonface", true},
+        {"background-color", "transparent", false},
+        {"background-image", "url(x.png)", false},
+        {"background-image", "none", false},
+        {"background-position", "top", false},
+        {"background-repeat", "no-repeat", false},
+        {"border-collapse", "collapse", true},
+        {"border-collapse", "separate", true},
+        {"border-collapse", "none", false},
+        {"border-spacing", "2px", true},
+        {"border-spacing", "2", false},
+        {"border-top-color", "red", true},
+        {"border-left-color", "#12", false},
+        {"border-right-style", "groove", true},
+        {"border-bottom-style", "OUTSET", true},
+        {"border-top-style", "wavy", false},
+        {"border-top-width", "thin", true},
+        {"border-right-width", "Medium", true},
+        {"border-bottom-width", "thick", true},
+        {"border-left-width", "1.5pt", true},
+        {"border-left-width", "none", false},
+        {"bottom", "auto", true},
+        {"left", "-3em", true},
+        {"right", "3", false},
+        {"top", "inherit", false},
+        {"caption-side", "top", true},
+        {"caption-side", "bottom", true},
+        {"caption-side", "left", false},
+        {"clear", "both", true},
+        {"clear", "none", true},
+        {"clear", "auto", false},
+        {"clip", "auto", false},
+        {"color", "RED", true},
+        {"color", "rgb(0,0,0)", true},
+        {"color", "rgbanything", true},
+        {"color", "#1234", false},
+        {"content", "\"x\"", false},
+        {"counter-increment", "x", false},
+        {"counter-reset", "x", false},
+        {"cursor", "pointer", false},
+        {"direction", "rtl", true},
+        {"direction", "ltr", true},
+        {"direction", "auto", false},
+        {"display", "none", true},
+        {"display", "run-in", true},
+        {"display", "inline-table", true},
+        {"display", "table-caption", true},
+        {"display", "compact", false},
+        {"display", "marker", false},
+        {"display", "flex", false},
+        {"empty-cells", "hide", true},
+        {"empty-cells", "show", true},
+        {"empty-cells", "none", false},
+        {"float", "left", true},
+        {"float", "both", false},
+        {"font-family", "anything at all", true},
+        {"font-size", "12", true},
+        {"font-size", "12pt", true},
+        {"font-size", "large", false},
+        {"font-size-adjust", "0.5", false},
+        {"font-stretch", "condensed", false},
+        {"font-style", "oblique", true},
+        {"font-style", "bold", false},
+        {"font-variant", "small-caps", true},
+        {"font-variant", "normal", true},
+        {"font-variant", "italic", false},
+        {"font-weight", "light", true},
+        {"font-weight", "700", true},
+        {"font-weight", "950", false},
+        {"height", "auto", true},
+        {"height", "10%", true},
+        {"height", "10", false},
+        {"letter-spacing", "normal", true},
+        {"letter-spacing", "1px", true},
+        {"line-height", "1.5em", true},
+        {"line-height", "1.5", false},
+        {"list-style-image", "url(x.png)", false},
+        {"list-style-position", "inside", true},
+        {"list-style-position", "outside", true},
+        {"list-style-position", "left", false},
+        {"list-style-type", "none", true},
+        {"list-style-type", "decimal-leading-zero", true},
+        {"list-style-type", "georgian", true},
+        {"list-style-type", "hebrew", false},
+        {"list-style-type", "katakana-iroha", false},
+        {"margin-top", "1in", true},
+        {"margin-left", "auto", false},
+        {"marker-offset", "1px", false},
+        {"max-height", "1px", true},
+        {"min-width", "auto", false},
+        {"orphans", "3", true},
+        {"widows", "-1", false},
+        {"outline-color", "invert", true},
+        {"outline-color", "blue", true},
+        {"outline-color", "auto", false},
+        {"outline-style", "dashed", true},
+        {"outline-style", "auto", false},
+        {"outline-width", "thin", true},
+        {"outline-width", "hidden", false},
+        {"overflow", "scroll", true},
+        {"overflow", "clip", false},
+        {"padding-right", "0.5cm", true},
+        {"padding-left", "auto", false},
+        {"page", "auto", false},
+        {"size", "auto", false},
+        {"page-break-after", "always", true},
+        {"page-break-before", "avoid", true},
+        {"page-break-before", "page", false},
+        {"page-break-inside", "avoid", true},
+        {"page-break-inside", "always", false},
+        {"position", "static", true},
+        {"position", "sticky", false},
+        {"quotes", "x", true},
+        {"quotes", "", false},
+        {"table-layout", "fixed", true},
+        {"table-layout", "none", false},
+        {"text-align", "justify", true},
+        {"text-align", "-konq-center", false},
+        {"text-decoration", "blink whatever", true},
+        {"text-decoration-color", "#fff", true},
+        {"text-decoration-color", "invert", false},
+        {"text-indent", "-2mm", true},
+        {"text-indent", "auto", false},
+        {"text-shadow", "none", false},
+        {"text-transform", "capitalize", true},
+        {"text-transform", "small-caps", false},
+        {"unicode-bidi", "bidi-override", true},
+        {"unicode-bidi", "isolate", false},
+        {"vertical-align", "text-bottom", true},
+        {"vertical-align", "1px", false},
+        {"visibility", "collapse", true},
+        {"visibility", "none", false},
+        {"white-space", "nowrap", true},
+        {"white-space", "pre-wrap", false},
+        {"width", "100px", true},
+        {"width", "auto", false},
+        {"word-spacing", "normal", true},
+        {"word-spacing", "1pc", true},
+        {"z-index", "auto", true},
+        {"z-index", "10", true},
+        {"z-index", "-1", false},
+        // Shorthands never pass the gate themselves.
+        {"outline", "1px solid red", false},
+        {"margin", "1px", false},
+        {"border", "solid", false},
+        {"font", "12px", false},
+    };
+    for (const AcceptCase& c : cases) {
+        const PropertyId id = propertyIdByName(c.property);
+        ASSERT_NE(id, PROP_UNKNOWN) << c.property;
+        EXPECT_EQ(isValueAccepted(id, c.value), c.accepted) << c.property << ": " << c.value;
+    }
+    EXPECT_FALSE(isValueAccepted(PROP_UNKNOWN, "red"));
+    EXPECT_FALSE(isValueAccepted(PropertyId(103), "red"));
+    EXPECT_FALSE(isValueAccepted(PropertyId(-1), "red"));
+}
+
+TEST(ValueChecks, IsLength) {
+    const std::pair<const char*, bool> cases[] = {
+        {"12px", true},  {"1.5em", true}, {"12%", true},   {"0cm", true},   {"3in", true},
+        {"2mm", true},   {"10pt", true},  {"1pc", true},   {"-px", true},   {"..5.pt", true},
+        {"12pxx", true}, {"12%x", true},  {"-3%", true},   {"12PX", false}, {"12 px", false},
+        {"12", false},   {"-", false},    {".", false},    {"", false},     {"px", false},
+        {"1ex", false},  {"12e", false},  {"--1px", false}, {"+1px", false},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(isLength(text), expected) << text;
+}
+
+TEST(ValueChecks, IsDigits) {
+    EXPECT_TRUE(isDigits("0123456789"));
+    EXPECT_TRUE(isDigits(""));
+    EXPECT_FALSE(isDigits("-1"));
+    EXPECT_FALSE(isDigits("1.5"));
+    EXPECT_FALSE(isDigits("12px"));
+}
+
+TEST(ValueChecks, IsColorValueJudgesAndRewrites) {
+    struct Case {
+        const char* text;       // the word
+        bool expected;          // whether it is a colour
+        const char* rewritten;  // the word afterwards
+    };
+    const Case cases[] = {
+        {"rgb", true, "rgb"},
+        {"rgb(1, ", true, "rgb(1,"},
+        {"#abc", true, "#abc"},
+        {"#ABCDEF", true, "#ABCDEF"},  // hex digits keep their case
+        {"#abcd", false, "#abcd"},
+        {"#ggg", false, "#ggg"},
+        {"RED", true, "red"},
+        {"red  ", true, "red"},
+        {"buttonface", true, "buttonface"},
+        {"transparent", false, "transparent"},
+        {"ab", false, "ab"},
+        {"  ", false, ""},
+        // "RGB" is no "rgb" prefix, and after lower-casing it is no name.
+        {"RGB(1,2,3)", false, "rgb(1,2,3)"},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(isColorValue(text), c.expected) << c.text;
+        EXPECT_EQ(text, c.rewritten) << c.text;
+    }
+}
+
+TEST(ValueChecks, BorderKeywords) {
+    for (const char* style : {"none", "hidden", "dotted", "dashed", "solid", "double", "groove", "ridge", "inset",
+                              "outset", "SOLID"})
+        EXPECT_TRUE(isBorderStyle(style)) << style;
+    for (const char* other : {"thin", "auto", "", "solid "}) EXPECT_FALSE(isBorderStyle(other)) << other;
+
+    EXPECT_EQ(borderWidthPx("thin"), 2);
+    EXPECT_EQ(borderWidthPx("MEDIUM"), 4);
+    EXPECT_EQ(borderWidthPx("Thick"), 6);
+    EXPECT_EQ(borderWidthPx("1px"), 0);
+    EXPECT_EQ(borderWidthPx(""), 0);
+}
+
+TEST(ValueChecks, SplitWords) {
+    using Words = std::vector<std::string>;
+    EXPECT_EQ(splitWords("1px  2px "), (Words{"1px", "2px"}));
+    EXPECT_EQ(splitWords("'a b c'"), (Words{"a", "b", "c"}));
+    EXPECT_EQ(splitWords("rgb(1, 2, 3) x"), (Words{"rgb(1,", "2,", "3)", "x"}));
+    EXPECT_EQ(splitWords("one"), (Words{"one"}));
+    EXPECT_EQ(splitWords(""), (Words{""}));
+    // Quotes are removed only around the whole value.
+    EXPECT_EQ(splitWords("'a' b"), (Words{"'a'", "b"}));
+}
+
+TEST(ValueChecks, AddLonghandStoresTheTrimmedValueAsWritten) {
+    DeclarationList list;
+    addLonghand(list, "COLOR", "RED  ");
+    addLonghand(list, "Font-Family", "\"Times New Roman\"");
+    addLonghand(list, "display", "Block");
+    addLonghand(list, "width", "auto");        // rejected
+    addLonghand(list, "colour", "red");        // unknown property
+    addLonghand(list, "margin", "1px");        // a shorthand is no longhand
+    EXPECT_EQ(testing::dumpDeclarations(list),
+              "color: RED\n"
+              "font-family: Times New Roman\n"
+              "display: Block\n");
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_NE(dynamic_cast<ColorDecl*>(list[0].get()), nullptr);
+    EXPECT_NE(dynamic_cast<DisplayDecl*>(list[2].get()), nullptr);
+}
+
+}  // namespace
+}  // namespace qm

@@ -1,0 +1,239 @@
+// Global memory: zero-initialised blocks, growth, locks, bad handles and, in
+// the portable build, accounting and injected faults.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/platform.h"
+#ifdef QM_PORTABLE_PLATFORM
+#include "platform/portable/stand_in.h"
+#endif
+
+namespace qm::platform {
+namespace {
+
+bool allBytesAre(const void* p, std::size_t from, std::size_t to, std::uint8_t value) {
+    const auto* b = static_cast<const std::uint8_t*>(p);
+    for (std::size_t i = from; i < to; ++i)
+        if (b[i] != value) return false;
+    return true;
+}
+
+TEST(GlobalMemory, NewBlockIsZeroedAndLocksNest) {
+    MemHandle h = memAlloc(64);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(memSize(h), 64u);
+    void* p = memLock(h);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(allBytesAre(p, 0, 64, 0));
+    EXPECT_EQ(memLock(h), p);  // a second lock gives the same address
+    memUnlock(h);
+    memUnlock(h);
+    memUnlock(h);  // one unlock too many does nothing
+    EXPECT_NE(memLock(h), nullptr);
+    memUnlock(h);
+    memFree(h);
+}
+
+TEST(GlobalMemory, ReAllocKeepsContentsAndZeroFillsGrowth) {
+    MemHandle h = memAlloc(10);
+    ASSERT_NE(h, nullptr);
+    std::memset(memLock(h), 0xAB, 10);
+    memUnlock(h);
+
+    MemHandle grown = memReAlloc(h, 5000);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(memSize(grown), 5000u);
+    auto* p = static_cast<std::uint8_t*>(memLock(grown));
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(allBytesAre(p, 0, 10, 0xAB));
+    EXPECT_TRUE(allBytesAre(p, 10, 5000, 0));
+    std::memset(p, 0xCD, 5000);  // dirty the tail, then shrink and grow again
+    memUnlock(grown);
+
+    MemHandle shrunk = memReAlloc(grown, 4);
+    ASSERT_NE(shrunk, nullptr);
+    MemHandle regrown = memReAlloc(shrunk, 8);
+    ASSERT_NE(regrown, nullptr);
+    p = static_cast<std::uint8_t*>(memLock(regrown));
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(allBytesAre(p, 0, 4, 0xCD));
+    EXPECT_TRUE(allBytesAre(p, 4, 8, 0));
+    memUnlock(regrown);
+    memFree(regrown);
+}
+
+TEST(GlobalMemory, EmptyBlockAndNullHandle) {
+    // A moveable block of 0 bytes exists but has no storage to lock.
+    MemHandle empty = memAlloc(0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(memSize(empty), 0u);
+    EXPECT_EQ(memLock(empty), nullptr);
+    memFree(empty);
+
+    EXPECT_EQ(memLock(nullptr), nullptr);
+    EXPECT_EQ(memSize(nullptr), 0u);
+    memUnlock(nullptr);
+    memFree(nullptr);
+}
+
+TEST(GlobalMemory, ConcurrentUseFromSeveralThreads) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < 200; ++i) {
+                MemHandle h = memAlloc(16);
+                if (!h) continue;
+                auto* p = static_cast<std::uint8_t*>(memLock(h));
+                if (p) p[0] = std::uint8_t(t);
+                memUnlock(h);
+                MemHandle g = memReAlloc(h, 32);
+                memFree(g ? g : h);
+            }
+        });
+    }
+    for (std::thread& th : threads) th.join();
+#ifdef QM_PORTABLE_PLATFORM
+    // The test listener checks that every block is gone; the counters are exact.
+    EXPECT_EQ(standin::callCount(standin::Call::alloc), 800);
+    EXPECT_EQ(standin::callCount(standin::Call::lock), 800);
+#endif
+}
+
+#ifdef QM_PORTABLE_PLATFORM
+
+TEST(GlobalMemoryStandIn, FreedAndForeignHandlesAreRefused) {
+    MemHandle freed = memAlloc(8);
+    memFree(freed);
+    int local = 0;
+    for (MemHandle bad : {freed, static_cast<MemHandle>(&local)}) {
+        EXPECT_EQ(memLock(bad), nullptr);
+        EXPECT_EQ(memSize(bad), 0u);
+        EXPECT_EQ(memReAlloc(bad, 16), nullptr);
+        EXPECT_EQ(standin::lockCount(bad), 0);
+        memUnlock(bad);
+        memFree(bad);  // ignored, no double free
+    }
+    EXPECT_EQ(local, 0);
+    MemHandle next = memAlloc(8);  // handles are not reused
+    EXPECT_NE(next, freed);
+    memFree(next);
+}
+
+TEST(GlobalMemoryStandIn, AccountingFollowsBlocksAndLocks) {
+    std::size_t blocks = standin::liveBlocks();
+    std::size_t locks = standin::outstandingLocks();
+    MemHandle a = memAlloc(4);
+    MemHandle b = memAlloc(4);
+    EXPECT_EQ(standin::liveBlocks(), blocks + 2);
+    memLock(a);
+    memLock(a);
+    memLock(b);
+    EXPECT_EQ(standin::lockCount(a), 2);
+    EXPECT_EQ(standin::outstandingLocks(), locks + 3);
+    MemHandle grown = memReAlloc(a, 64);  // a locked block may move; its locks stay
+    ASSERT_EQ(grown, a);
+    EXPECT_EQ(standin::lockCount(a), 2);
+    memUnlock(a);
+    EXPECT_EQ(standin::outstandingLocks(), locks + 2);
+    memFree(a);  // freeing a locked block takes its lock with it
+    EXPECT_EQ(standin::outstandingLocks(), locks + 1);
+    memUnlock(b);
+    memFree(b);
+    EXPECT_EQ(standin::liveBlocks(), blocks);
+    EXPECT_EQ(standin::outstandingLocks(), locks);
+}
+
+struct FaultCase {
+    const char* name;
+    standin::Call kind;
+    bool persistent;
+    std::vector<bool> failures;  // outcome of calls 1, 2, 3, 4 after failNth(kind, 2)
+};
+
+class MemoryFaults : public testing::TestWithParam<FaultCase> {};
+
+// Runs one call of a kind on a live block; true when it failed.
+bool callFails(standin::Call kind, MemHandle& h) {
+    switch (kind) {
+    case standin::Call::alloc: {
+        MemHandle n = memAlloc(8);
+        memFree(n);
+        return n == nullptr;
+    }
+    case standin::Call::realloc: {
+        MemHandle n = memReAlloc(h, memSize(h) + 8);
+        if (n) h = n;
+        return n == nullptr;
+    }
+    case standin::Call::lock: {
+        void* p = memLock(h);
+        if (p) memUnlock(h);
+        return p == nullptr;
+    }
+    default:
+        return false;
+    }
+}
+
+TEST_P(MemoryFaults, NthCallFailsAndIsCounted) {
+    const FaultCase& c = GetParam();
+    MemHandle h = memAlloc(8);
+    ASSERT_NE(h, nullptr);
+    std::memset(memLock(h), 0x5A, 8);
+    memUnlock(h);
+    int callsBefore = standin::callCount(c.kind);
+
+    standin::failNth(c.kind, 2, c.persistent);
+    int expectedFired = 0;
+    for (std::size_t i = 0; i < c.failures.size(); ++i) {
+        std::size_t sizeBefore = memSize(h);
+        bool failed = callFails(c.kind, h);
+        EXPECT_EQ(failed, c.failures[i]) << "call " << i + 1;
+        if (failed) {
+            ++expectedFired;
+            // A failed re-allocation or lock leaves the block as it was.
+            EXPECT_EQ(memSize(h), sizeBefore);
+        }
+    }
+    EXPECT_EQ(standin::callCount(c.kind), callsBefore + int(c.failures.size()));
+    EXPECT_EQ(standin::faultsFired(c.kind), expectedFired);
+
+    standin::failNth(c.kind, 0);
+    EXPECT_FALSE(callFails(c.kind, h));
+    auto* p = static_cast<std::uint8_t*>(memLock(h));
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(allBytesAre(p, 0, 8, 0x5A));
+    memUnlock(h);
+    memFree(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MemoryFaults,
+    testing::Values(FaultCase{"Alloc", standin::Call::alloc, false, {false, true, false, false}},
+                    FaultCase{"AllocPersistent", standin::Call::alloc, true, {false, true, true, true}},
+                    FaultCase{"ReAlloc", standin::Call::realloc, false, {false, true, false, false}},
+                    FaultCase{"ReAllocPersistent", standin::Call::realloc, true, {false, true, true, true}},
+                    FaultCase{"Lock", standin::Call::lock, false, {false, true, false, false}},
+                    FaultCase{"LockPersistent", standin::Call::lock, true, {false, true, true, true}}),
+    [](const testing::TestParamInfo<FaultCase>& p) { return std::string(p.param.name); });
+
+TEST(GlobalMemoryStandIn, ResetDisarmsAndZeroesCounters) {
+    standin::failNth(standin::Call::alloc, 1, true);
+    EXPECT_EQ(memAlloc(4), nullptr);
+    standin::resetFaults();
+    EXPECT_EQ(standin::callCount(standin::Call::alloc), 0);
+    EXPECT_EQ(standin::faultsFired(standin::Call::alloc), 0);
+    MemHandle h = memAlloc(4);
+    EXPECT_NE(h, nullptr);
+    memFree(h);
+}
+
+#endif  // QM_PORTABLE_PLATFORM
+
+}  // namespace
+}  // namespace qm::platform

@@ -1,0 +1,66 @@
+// A decoder of the import output block for tests, tools and fuzzers: the
+// 16-byte header, each record with its fixed part, its name (as UTF-16 and
+// as ASCII) and its extension entries, and the cell block of a table
+// record. It never reads outside the bytes it is given: anything that does
+// not hold together is reported in `error`, and decoding stops there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "filter/host_record.h"
+#include "platform/platform.h"
+
+namespace qm::test {
+
+// One extension entry.
+struct BlockEntry {
+    std::uint32_t size = 0;  // entrySize
+    std::uint32_t tag = 0;   // entryTag
+    std::uint32_t code = 0;  // entryCode: HostValueCode, or 4 twips / 5 number
+    std::uint32_t aux = 0;   // entryAux: 3 for length entries
+    std::uint32_t zero = 0;  // entryZero
+    std::optional<std::int32_t> value;  // payload of a 24-byte length entry
+    std::optional<CellBlock> cell;      // cell block of a 52-byte display entry
+};
+
+// One record: its bytes, with views and decoded parts.
+struct BlockRecord {
+    std::vector<std::uint8_t> bytes;  // the whole record (recordLength bytes)
+    std::u16string nameWide;          // the name without its zero unit
+    std::string name;                 // the name in ASCII; other units as '?'
+    std::vector<BlockEntry> entries;  // in record order
+
+    // The fixed part (the record is always at least 274 bytes).
+    RecordView view() { return RecordView(bytes.data()); }
+    // The first entry with a tag, or null.
+    const BlockEntry* find(std::uint32_t tag) const;
+    // Number of entries with a tag.
+    std::size_t count(std::uint32_t tag) const;
+    // The raw bytes behind the name, where the entries are.
+    std::vector<std::uint8_t> entryBytes() const;
+};
+
+struct ImportBlock {
+    std::size_t actualSize = 0;     // bytes given to the decoder
+    std::uint32_t blockSize = 0;    // header: blockSize
+    std::uint32_t recordOffset = 0; // header: recordOffset
+    std::uint32_t fixedValue = 0;   // header: fixedValue
+    std::uint32_t recordCount = 0;  // header: recordCount
+    std::vector<BlockRecord> records;  // decoded records, in block order
+    std::string error;                 // empty when the block holds together
+
+    bool ok() const { return error.empty(); }
+    // The first record with an ASCII name, or null.
+    BlockRecord* find(const std::string& name);
+};
+
+// Decodes a block from memory.
+ImportBlock decodeImportBlock(const std::uint8_t* data, std::size_t size);
+// Locks a global block, decodes all of it (memSize bytes) and unlocks it.
+ImportBlock readImportBlock(platform::MemHandle h);
+
+}  // namespace qm::test

@@ -1,0 +1,179 @@
+// Host document blocks and style records laid out byte by byte.
+#include "support/doc_builder.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace qm::test {
+
+namespace {
+
+void putU16(Bytes& out, std::uint16_t v) {
+    out.push_back(std::uint8_t(v));
+    out.push_back(std::uint8_t(v >> 8));
+}
+
+void putU32(Bytes& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+}
+
+void append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+
+constexpr std::size_t HEADER_BYTES = 14;
+constexpr std::size_t ENTRY_HEAD_BYTES = 36;
+constexpr std::size_t HEAD_FIELDS_BYTES = 34;
+
+std::size_t sectionBytes(const NamedSection& s) { return 10 + 2 * s.name.size() + s.data.size(); }
+
+}  // namespace
+
+StyleRecordBuilder::StyleRecordBuilder(std::uint16_t kind, std::u16string_view name) {
+    fixed_.view().setStyleKind(kind);
+    nameUnits_.assign(name);
+    nameUnits_.push_back(u'\0');
+}
+
+StyleRecordBuilder StyleRecordBuilder::paragraph(std::u16string_view name) {
+    StyleRecordBuilder r(STYLE_PARAGRAPH, name);
+    r.fields().setTextColor(TEXT_COLOR_UNSET);
+    r.fields().setBackColor(BACK_COLOR_UNSET);
+    r.fields().setListKind(LIST_NONE);
+    return r;
+}
+
+StyleRecordBuilder StyleRecordBuilder::character(std::u16string_view name) {
+    StyleRecordBuilder r = paragraph(name);
+    r.fields().setStyleKind(STYLE_CHARACTER);
+    return r;
+}
+
+StyleRecordBuilder& StyleRecordBuilder::basedOn(std::int16_t number) {
+    fields().setBasedOn(number);
+    return *this;
+}
+
+StyleRecordBuilder& StyleRecordBuilder::face(std::string_view ascii) {
+    RecordView v = fields();
+    std::memset(v.faceNameBytes(), 0, FACE_NAME_BYTES);
+    std::memset(v.faceNameWideBytes(), 0, 2 * FACE_NAME_WIDE_UNITS);
+    for (std::size_t i = 0; i < ascii.size() && i < FACE_NAME_BYTES; ++i) {
+        v.faceNameBytes()[i] = std::uint8_t(ascii[i]);
+        storeU16(v.faceNameWideBytes() + 2 * i, std::uint8_t(ascii[i]));
+    }
+    return *this;
+}
+
+StyleRecordBuilder& StyleRecordBuilder::rawName(std::u16string_view units) {
+    nameUnits_.assign(units);
+    return *this;
+}
+
+StyleRecordBuilder& StyleRecordBuilder::nameBytesField(std::uint16_t value) {
+    nameBytes_ = value;
+    return *this;
+}
+
+StyleRecordBuilder& StyleRecordBuilder::recordLengthField(std::uint32_t value) {
+    recordLength_ = value;
+    return *this;
+}
+
+StyleRecordBuilder& StyleRecordBuilder::tail(Bytes bytes) {
+    tail_ = std::move(bytes);
+    return *this;
+}
+
+Bytes StyleRecordBuilder::bytes() const {
+    Bytes out(fixed_.bytes.begin(), fixed_.bytes.end());
+    for (char16_t unit : nameUnits_) putU16(out, std::uint16_t(unit));
+    append(out, tail_);
+    RecordView v(out.data());
+    v.setNameBytes(nameBytes_ ? *nameBytes_ : std::uint16_t(2 * nameUnits_.size()));
+    v.setRecordLength(recordLength_ ? *recordLength_ : std::uint32_t(out.size()));
+    return out;
+}
+
+DocumentBuilder& DocumentBuilder::add(const StyleRecordBuilder& record) {
+    records.push_back(record.bytes());
+    return *this;
+}
+
+std::size_t DocumentBuilder::firstRecordOffset() const {
+    std::size_t pos = HEADER_BYTES + afterHeader.size();
+    for (const auto& s : sections) pos += sectionBytes(s);
+    for (const auto& e : entries) pos += ENTRY_HEAD_BYTES + e.size();
+    return pos + 8 + headLength + (lead1Length ? *lead1Length : lead1.size()) +
+           (lead2Length ? *lead2Length : lead2.size());
+}
+
+Bytes DocumentBuilder::bytes() const {
+    if (headLength < HEAD_FIELDS_BYTES) throw std::invalid_argument("headLength below 34");
+    std::size_t entriesAt = HEADER_BYTES + afterHeader.size();
+    for (const auto& s : sections) entriesAt += sectionBytes(s);
+
+    Bytes out;
+    putU16(out, version);
+    putU16(out, sectionCount ? *sectionCount : std::uint16_t(sections.size()));
+    putU32(out, sectionOffset ? *sectionOffset : std::uint32_t(HEADER_BYTES + afterHeader.size()));
+    putU16(out, entryCount ? *entryCount : std::uint16_t(entries.size()));
+    putU32(out, entryOffset ? *entryOffset : std::uint32_t(entriesAt));
+    append(out, afterHeader);
+
+    for (const auto& s : sections) {
+        putU16(out, std::uint16_t(s.name.size()));
+        putU16(out, s.type);
+        for (char16_t unit : s.name) putU16(out, std::uint16_t(unit));
+        putU16(out, 0);
+        putU32(out, std::uint32_t(s.data.size()));
+        append(out, s.data);
+    }
+    for (const auto& e : entries) {
+        Bytes head(ENTRY_HEAD_BYTES, 0);
+        storeU32(head.data() + 22, std::uint32_t(e.size()));
+        append(out, head);
+        append(out, e);
+    }
+
+    std::size_t tableBytes = headLength + lead1.size() + lead2.size();
+    for (const auto& r : records) tableBytes += r.size();
+    putU32(out, chunkWord);
+    putU32(out, chunkLength ? *chunkLength : std::uint32_t(tableBytes));
+
+    Bytes head(headLength, 0);
+    storeU16(head.data() + 0, headLength);
+    storeU16(head.data() + 28, lead1Length ? *lead1Length : std::uint16_t(lead1.size()));
+    storeU16(head.data() + 30, lead2Length ? *lead2Length : std::uint16_t(lead2.size()));
+    storeU16(head.data() + 32, styleCount ? *styleCount : std::uint16_t(records.size()));
+    append(out, head);
+    append(out, lead1);
+    append(out, lead2);
+    for (const auto& r : records) append(out, r);
+    append(out, trailer);
+    return out;
+}
+
+platform::MemHandle toGlobalBlock(const Bytes& bytes) {
+    platform::MemHandle h = platform::memAlloc(bytes.size());
+    if (!h) return nullptr;
+    if (bytes.empty()) return h;
+    void* p = platform::memLock(h);
+    if (!p) {
+        platform::memFree(h);
+        return nullptr;
+    }
+    std::memcpy(p, bytes.data(), bytes.size());
+    platform::memUnlock(h);
+    return h;
+}
+
+Bytes blockBytes(platform::MemHandle block) {
+    const std::size_t size = platform::memSize(block);
+    if (size == 0) return {};
+    const void* p = platform::memLock(block);
+    if (!p) return {};
+    Bytes out(static_cast<const std::uint8_t*>(p), static_cast<const std::uint8_t*>(p) + size);
+    platform::memUnlock(block);
+    return out;
+}
+
+}  // namespace qm::test
