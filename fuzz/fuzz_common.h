@@ -27,7 +27,7 @@ inline std::vector<std::uint8_t> takeBlock(qm::platform::MemHandle h, std::size_
     std::vector<std::uint8_t> out(limit);
     void* p = qm::platform::memLock(h);
     if (!p) die("cannot lock an output block");
-    std::memcpy(out.data(), p, limit);
+    if (limit) std::memcpy(out.data(), p, limit);
     qm::platform::memUnlock(h);
     qm::platform::memFree(h);
     return out;

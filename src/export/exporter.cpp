@@ -41,7 +41,6 @@ void CssExporter::open() {
     documentSize_ = size;
 
     header_ = readDocumentHeader(documentData_);
-    version_ = header_.version;
     checkDocumentHeader(header_);
 
     if (hostInfo_ && !platform::canRead(hostInfo_, eb::HOST_INFO_BYTES)) hostInfo_ = nullptr;

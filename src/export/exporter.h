@@ -40,7 +40,6 @@ private:
     const void* hostInfo_;             // pHostInfo, null when not readable; never read
     std::uint32_t* byteCount_;         // pcbWritten, where the count goes; may be null
     DocumentHeader header_;            // the block's first 14 bytes
-    std::int32_t version_ = 0;         // header_.version widened
     const std::uint8_t* documentData_ = nullptr;  // the locked document block, null while unlocked
     std::size_t documentSize_ = 0;     // bytes in the document block
     int pixelsPerInch_ = 0;            // the screen's horizontal resolution
