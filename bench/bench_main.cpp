@@ -128,7 +128,8 @@ void BM_ExportMemory(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * written);
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ExportMemory)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+// A style table's styleCount is 16 bits wide, so 65535 styles is the largest document.
+BENCHMARK(BM_ExportMemory)->Arg(1000)->Arg(10000)->Arg(65535)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 void BM_ExportFile(benchmark::State& state) {
     platform::MemHandle doc = documentBlock(std::size_t(state.range(0)));
@@ -145,7 +146,7 @@ void BM_ExportFile(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * written);
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ExportFile)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportFile)->Arg(1000)->Arg(10000)->Arg(65535)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 // A plain copy of as many bytes as the 10k-style export writes: the bound
 // export formatting is measured against.

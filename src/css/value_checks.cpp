@@ -38,8 +38,8 @@ std::string_view trimmedRight(std::string_view text) {
 
 }  // namespace
 
-void addLonghand(DeclarationList& declarations, std::string_view name, std::string value) {
-    addLonghand(declarations, propertyIdByName(name), std::string_view(value));
+void addLonghand(DeclarationList& declarations, std::string_view name, std::string_view value) {
+    addLonghand(declarations, propertyIdByName(name), value);
 }
 
 void addLonghand(DeclarationList& declarations, PropertyId id, std::string_view value) {

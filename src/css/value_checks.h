@@ -17,7 +17,7 @@ namespace qm {
 // Looks name up (any letter case), trims trailing white space from value
 // and appends a declaration when the value passes isValueAccepted. The
 // stored value keeps the letter case it was written in.
-void addLonghand(DeclarationList& declarations, std::string_view name, std::string value);
+void addLonghand(DeclarationList& declarations, std::string_view name, std::string_view value);
 // The same gate for a property that has already been looked up.
 void addLonghand(DeclarationList& declarations, PropertyId id, std::string_view value);
 
