@@ -4,14 +4,18 @@
 
 #include <algorithm>
 
-#include "css/text.h"
 #include "model/color.h"
 
 namespace qm {
 
 namespace {
 
-enum FrameLine { LINE_NONE = 0, LINE_SINGLE = 1, LINE_DOUBLE = 2 };
+// The line of a frame side.
+enum FrameLine {
+    LINE_NONE = 0,    // no line
+    LINE_SINGLE = 1,  // single line
+    LINE_DOUBLE = 2,  // double line
+};
 
 // Which sides a border declaration covers, and whether it sets their width,
 // their line, or both.

@@ -7,14 +7,18 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "import/mapping.h"
 
 namespace qm {
 
 // Index of a side in the arrays of this file, in the host's order.
-enum BoxSide { BOX_LEFT = 0, BOX_TOP = 1, BOX_RIGHT = 2, BOX_BOTTOM = 3 };
+enum BoxSide {
+    BOX_LEFT = 0,    // left side
+    BOX_TOP = 1,     // top side
+    BOX_RIGHT = 2,   // right side
+    BOX_BOTTOM = 3,  // bottom side
+};
 
 // What analyseFrame reports.
 struct FrameResult {

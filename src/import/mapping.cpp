@@ -2,7 +2,9 @@
 // selector text say about display, paragraph layout, lists, characters and
 // page breaks, turned into fields of the host record and extension entries.
 // The box operations (table cells, frames, margins, layout entries) are in
-// box.cpp.
+// box.cpp. Nothing here raises an error of its own: a value that is not
+// recognised sets nothing, and a number too large for its field is held at
+// the field's limit. Memory exhaustion in the containers propagates.
 #include "import/mapping.h"
 
 #include <algorithm>

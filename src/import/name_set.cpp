@@ -32,10 +32,10 @@ bool NameSet::insert(std::u16string_view name) {
     if (names_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) throw std::bad_alloc();
 
     // Keep the table at most half full so that probe runs stay short. The
-    // table is rebuilt before anything else changes, so a failure leaves
-    // the set as it was.
+    // table is rebuilt before anything else changes, and the name is listed
+    // only after its text is stored, so a failure leaves the set's contents
+    // as they were (at worst with unused text at the end of text_).
     if (2 * (names_.size() + 1) > slots_.size()) rehash(slots_.empty() ? 64 : 2 * slots_.size());
-    names_.reserve(names_.size() + 1);
     const std::size_t offset = text_.size();
     text_.insert(text_.end(), name.begin(), name.end());
     names_.push_back(Name{offset, name.size(), hash});
