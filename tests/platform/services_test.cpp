@@ -120,7 +120,8 @@ TEST(WaitCursor, ShownAndRestored) {
 
 TEST(Screen, NinetySixPixelsPerInch) { EXPECT_EQ(screenPixelsPerInchX(), 96); }
 
-#ifdef QM_PORTABLE_PLATFORM
+// The Wine prefix of the tests is loaded with the same classic scheme, so
+// that system colours agree between the two builds.
 TEST(SystemColors, ClassicScheme) {
     EXPECT_EQ(systemColor(0), 0x00C8D0D4u);   // scroll bar 212 208 200
     EXPECT_EQ(systemColor(1), 0x00A56E3Au);   // desktop 58 110 165
@@ -128,10 +129,11 @@ TEST(SystemColors, ClassicScheme) {
     EXPECT_EQ(systemColor(15), 0x00C8D0D4u);  // button face
     EXPECT_EQ(systemColor(21), 0x00404040u);  // 3-D dark shadow
     EXPECT_EQ(systemColor(24), 0x00E1FFFFu);  // tooltip background 255 255 225
+#ifdef QM_PORTABLE_PLATFORM
     EXPECT_EQ(systemColor(25), 0u);
     EXPECT_EQ(systemColor(-1), 0u);
-}
 #endif
+}
 
 }  // namespace
 }  // namespace qm::platform
