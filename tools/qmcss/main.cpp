@@ -225,6 +225,8 @@ int main(int argc, char** argv) {
     platform::useBinaryStandardOutput();
     CLI::App app{"qmcss: shows what the qm16_css filter makes of CSS files and host document blocks"};
     app.require_subcommand(1);
+    // Paths such as /tmp/x.css are file names, not Windows-style options.
+    app.allow_windows_style_options(false);
 
     std::string importFile, importOut;
     bool importJson = false, importCheck = false;
