@@ -6,10 +6,13 @@
 #include "css/parser.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "css/reader.h"
 #include "css/shorthand.h"
 #include "css/text.h"
+#include "css/value_checks.h"
 
 namespace qm {
 namespace {
@@ -46,7 +49,324 @@ const std::array<CharUse, 256>& charUse() {
     return table;
 }
 
+// The same for a chunk that still holds the control characters the scanner
+// drops: a control character is dropped wherever it stands (white space
+// among them), which reads the chunk as if it were not there.
+const std::array<CharUse, 256>& charUseDroppingControls() {
+    static const std::array<CharUse, 256> table = [] {
+        std::array<CharUse, 256> t = makeCharUse();
+        for (int c = 0; c < 256; ++c)
+            if (isControl(static_cast<unsigned char>(c))) t[c] = USE_DROP;
+        return t;
+    }();
+    return table;
+}
+
+// Which bytes a run of the name (name) or of the value (value) takes: 1 for
+// a kept byte, 0 for one that takes the single step.
+struct RunTables {
+    std::array<unsigned char, 256> name{};
+    std::array<unsigned char, 256> value{};
+};
+
+RunTables makeRunTables() {
+    const std::array<CharUse, 256>& uses = charUse();
+    RunTables t;
+    for (int c = 0; c < 256; ++c) {
+        t.name[c] = uses[c] == USE_NAME_VALUE || uses[c] == USE_NAME;
+        t.value[c] = uses[c] == USE_NAME_VALUE || uses[c] == USE_VALUE;
+    }
+    return t;
+}
+
+const RunTables& runTables() {
+    static const RunTables tables = makeRunTables();
+    return tables;
+}
+
+// The end of the run of kept bytes from p, four bytes at a time while four
+// remain.
+inline const char* keptRunEnd(const char* p, const char* end, const std::array<unsigned char, 256>& kept) {
+    auto at = [&p](std::size_t i) { return static_cast<unsigned char>(p[i]); };
+    while (end - p >= 4 && (kept[at(0)] & kept[at(1)] & kept[at(2)] & kept[at(3)])) p += 4;
+    while (p < end && kept[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
+
 bool isCombinator(char c) { return c == '>' || c == '+'; }
+
+// Whether a byte of [p, p + n) is white space or a control character: up
+// to 0x20, or 0x7F. Eight bytes at a step, by the usual word tricks for "a
+// byte below 0x21" and "a byte equal to 0x7F", which are exact about
+// whether there is such a byte.
+bool hasSpaceOrControl(const char* p, std::size_t n) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        const std::uint64_t below = (w - kOnes * 0x21) & ~w & kHighs;
+        const std::uint64_t del = w ^ (kOnes * 0x7F);
+        if ((below | ((del - kOnes) & ~del & kHighs)) != 0) return true;
+    }
+    for (; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c <= 0x20 || c == 0x7F) return true;
+    }
+    return false;
+}
+
+// Calls f(text) for every selector text of a prelude chunk, normalised:
+//   prelude := piece { "," piece }
+//   piece   := { any byte except "," and control characters }
+// An empty piece gives no selector. A piece that is no more than spaces
+// around text without white space or control characters normalises to that
+// text (or stays as it is when shorter than two characters), which is
+// handed on as a view of the chunk; any other is built in piece, the
+// caller's buffer, and normalised there.
+template <class F>
+void forEachSelectorText(std::string_view chunk, std::string& piece, F&& f) {
+    const std::size_t n = chunk.size();
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t comma = chunk.find(',', start);
+        if (comma == std::string_view::npos) comma = n;
+        const std::string_view raw = chunk.substr(start, comma - start);
+        std::size_t begin = 0, end = raw.size();
+        while (begin < end && raw[begin] == ' ') ++begin;
+        while (end > begin && raw[end - 1] == ' ') --end;
+        if (!hasSpaceOrControl(raw.data() + begin, end - begin)) {
+            if (raw.size() >= 2)
+                f(raw.substr(begin, end - begin));
+            else if (!raw.empty())
+                f(raw);  // too short to normalise
+        } else {
+            piece.clear();
+            for (char c : raw)
+                if (!isControl(static_cast<unsigned char>(c))) piece.push_back(c);
+            if (!piece.empty()) {
+                normaliseSelectorText(piece);
+                f(std::string_view(piece));
+            }
+        }
+        if (comma == n) return;
+        start = comma + 1;
+    }
+}
+
+// The text of a name or a value as the block reader builds it. As long as
+// it is one contiguous piece of the chunk (the usual case) it stays a view;
+// once it would not be, it is copied into the caller's buffer and grows
+// there.
+class PartText {
+public:
+    explicit PartText(std::string& buffer) : buffer_(buffer) {}
+    bool empty() const { return copied_ ? buffer_.empty() : begin_ == end_; }
+    std::string_view view() const {
+        return copied_ ? std::string_view(buffer_) : std::string_view(begin_, std::size_t(end_ - begin_));
+    }
+    // Appends the chunk's bytes [first, last).
+    void append(const char* first, const char* last) {
+        if (!copied_) {
+            if (begin_ == end_) {
+                begin_ = first;
+                end_ = last;
+                return;
+            }
+            if (first == end_) {
+                end_ = last;
+                return;
+            }
+            spill();
+        }
+        buffer_.append(first, std::size_t(last - first));
+    }
+    // Appends a space that stands for the white-space byte at at.
+    void appendSpace(const char* at) {
+        if (*at == ' ') {
+            append(at, at + 1);
+            return;
+        }
+        if (!copied_) spill();
+        buffer_.push_back(' ');
+    }
+    void clear() {
+        copied_ = false;
+        begin_ = end_ = nullptr;
+    }
+
+private:
+    void spill() {
+        buffer_.assign(begin_, std::size_t(end_ - begin_));
+        copied_ = true;
+    }
+
+    std::string& buffer_;
+    const char* begin_ = nullptr;  // the view, while not copied
+    const char* end_ = nullptr;
+    bool copied_ = false;  // the text is in buffer_
+};
+
+// The reading of a block chunk, which runs byte by byte by this grammar:
+//   block       := { declaration [";"] }
+//   declaration := name-chars ":" value-chars
+// Before the first ":" letters, digits, "-" and "*" make the name and every
+// other byte is dropped; after it letters, digits and # . - ( ) , % / " '
+// make the value, each white-space byte adds a space to a non-empty value,
+// and every other byte (a further ":", "!", bytes 0x80..0xFF) is dropped. A
+// ";" or the last byte of the block ends the declaration; it is dispatched
+// when both name and value are non-empty.
+//
+// Since every ";" ends a declaration and starts the next from nothing, the
+// chunk falls into pieces, the text between one ";" and the next, each read
+// on its own and giving at most one name and value pair. Within a piece,
+// runs of kept characters are taken in one go and every other byte takes
+// the single step, so the result is the same as going byte by byte. With
+// controlsInChunk the chunk still holds control characters, read as if they
+// were not there.
+class BlockReader {
+public:
+    BlockReader(std::string& nameBuffer, std::string& valueBuffer, bool controlsInChunk)
+        : uses_(controlsInChunk ? charUseDroppingControls() : charUse()), runs_(runTables()), name_(nameBuffer),
+          value_(valueBuffer) {}
+
+    // Calls f(first, last) for every piece of the chunk.
+    template <class F>
+    static void forEachPiece(std::string_view chunk, F&& f) {
+        const char* p = chunk.data();
+        const char* const end = p + chunk.size();
+        while (p < end) {
+            const void* semicolon = std::memchr(p, ';', std::size_t(end - p));
+            const char* last = semicolon ? static_cast<const char*>(semicolon) : end;
+            f(p, last);
+            p = last + 1;
+        }
+    }
+
+    // Reads the piece [p, last) and calls onPair(name, value) if it gives a
+    // pair.
+    template <class OnPair>
+    void readPiece(const char* p, const char* last, OnPair&& onPair) {
+        name_.clear();
+        value_.clear();
+        bool inValue = false;
+        while (p < last) {
+            const char* run;
+            if (inValue) {
+                run = keptRunEnd(p, last, runs_.value);
+                if (run > p) value_.append(p, run);
+            } else {
+                run = keptRunEnd(p, last, runs_.name);
+                if (run > p) name_.append(p, run);
+            }
+            if (run == last) break;
+            const CharUse use = uses_[static_cast<unsigned char>(*run)];
+            if (*run == ':')
+                inValue = true;
+            else if (inValue && use == USE_SPACE && !value_.empty())
+                value_.appendSpace(run);
+            p = run + 1;
+        }
+        if (!name_.empty() && !value_.empty()) onPair(name_.view(), value_.view());
+    }
+
+private:
+    const std::array<CharUse, 256>& uses_;
+    const RunTables& runs_;
+    PartText name_, value_;
+};
+
+// The rule loop, for either kind of style sheet. Builder reads a prelude
+// chunk into the selectors of the rule being read (readSelectors), a block
+// chunk into its declarations (readDeclarations), and keeps the rule
+// (endRule) or forgets it (dropRule). A rule needs a prelude and a block
+// that are non-empty once control characters are dropped; an at-rule's
+// block, which has no selectors in front of it, is not read at all, since
+// nothing of it could be kept. Chunks come in place where the scanner can
+// leave them there: a prelude chunk may then hold control characters, which
+// splitting it drops anyway; a block chunk is read with them dropped.
+template <class Builder>
+void runRuleLoop(Scanner& scanner, Builder& builder) {
+    scanner.scanState = SCAN_PRELUDE;
+    bool selectorsPending = false;
+    while (!scanner.atEnd()) {
+        scanner.scanChunkInPlace();
+        if (scanner.scanState == SCAN_RULE_BLOCK) {
+            if (selectorsPending) builder.dropRule();
+            selectorsPending = scanner.chunkHasText();
+            if (selectorsPending) builder.readSelectors(scanner.chunk());
+        } else if (scanner.scanState == SCAN_BLOCK_DONE) {
+            if (selectorsPending) {
+                if (!scanner.chunkHasText()) {
+                    builder.dropRule();
+                } else {
+                    builder.readDeclarations(scanner.chunk(), scanner.chunkInPlace());
+                    builder.endRule();
+                }
+            }
+            selectorsPending = false;
+            scanner.scanState = SCAN_PRELUDE;
+        }
+    }
+    // A selector list whose block never started dies here.
+    if (selectorsPending) builder.dropRule();
+}
+
+// Rules as objects, into a Stylesheet.
+class StylesheetBuilder {
+public:
+    explicit StylesheetBuilder(Stylesheet& sheet) : sheet_(sheet) {}
+    void readSelectors(std::string_view chunk) { selectors_ = readSelectorList(chunk); }
+    void readDeclarations(std::string_view chunk, bool controlsInChunk) {
+        declarations_ = StyleFactory::instance().createDeclarationList();
+        DeclarationListSink sink(*declarations_);
+        qm::readDeclarations(chunk, sink, name_, value_, controlsInChunk);
+    }
+    void endRule() { sheet_.addRule(StyleFactory::instance().createRule(selectors_, declarations_)); }
+    void dropRule() {
+        selectors_.reset();
+        declarations_.reset();
+    }
+
+private:
+    Stylesheet& sheet_;
+    std::unique_ptr<SelectorList> selectors_;
+    std::unique_ptr<DeclarationList> declarations_;
+    std::string name_, value_;  // buffers reused from rule to rule
+};
+
+// Rules as flat records, into a FlatSheet. A piece of a block that the
+// sheet has read before gives the declarations it gave then, without being
+// read again.
+class FlatSheetBuilder {
+public:
+    explicit FlatSheetBuilder(FlatSheet& sheet) : sheet_(sheet) {}
+    void readSelectors(std::string_view chunk) {
+        forEachSelectorText(chunk, piece_, [this](std::string_view text) { sheet_.addSelector(text); });
+    }
+    void readDeclarations(std::string_view chunk, bool controlsInChunk) {
+        BlockReader reader(name_, value_, controlsInChunk);
+        const unsigned tag = controlsInChunk ? 1 : 0;
+        BlockReader::forEachPiece(chunk, [&](const char* first, const char* last) {
+            const std::string_view text(first, std::size_t(last - first));
+            // A name, a ":" and a value take three bytes at least: a
+            // shorter piece gives nothing.
+            if (text.size() < 3) return;
+            if (sheet_.repeatPiece(text, tag)) return;
+            const std::size_t mark = sheet_.declarationMark();
+            reader.readPiece(first, last, [this](std::string_view name, std::string_view value) {
+                dispatchDeclaration(sheet_, name, value);
+            });
+            sheet_.rememberPiece(text, tag, mark);
+        });
+    }
+    void endRule() { sheet_.endRule(); }
+    void dropRule() { sheet_.dropRule(); }
+
+private:
+    FlatSheet& sheet_;
+    std::string piece_, name_, value_;  // buffers reused from rule to rule
+};
 
 }  // namespace
 
@@ -57,50 +377,28 @@ int parseStyleSheet(const char* text, Stylesheet& sheet) {
     return 0;
 }
 
-void readRules(Scanner& scanner, Stylesheet& sheet) {
-    scanner.scanState = SCAN_PRELUDE;
-    std::unique_ptr<SelectorList> selectors;
-    std::unique_ptr<DeclarationList> declarations;
-    while (!scanner.atEnd()) {
-        scanner.scanChunk();
-        if (scanner.scanState == SCAN_RULE_BLOCK)
-            selectors = readSelectorList(scanner.chunkBuffer);
-        else if (scanner.scanState == SCAN_BLOCK_DONE)
-            declarations = readDeclarationBlock(scanner.chunkBuffer);
-        if (scanner.scanState == SCAN_BLOCK_DONE) {
-            // An at-rule's block, or a rule with an empty prelude or block,
-            // leaves one of the two lists missing and is dropped.
-            if (selectors && declarations)
-                sheet.addRule(StyleFactory::instance().createRule(selectors, declarations));
-            selectors.reset();
-            declarations.reset();
-            scanner.scanState = SCAN_PRELUDE;
-        }
-    }
-    // A selector list whose block never started dies here.
+int parseStyleSheet(const char* text, FlatSheet& sheet) {
+    Scanner scanner;
+    if (!scanner.loadText(text)) return -1;
+    readRules(scanner, sheet);
+    return 0;
 }
 
-// Grammar of a prelude:
-//   prelude := piece { "," piece }
-//   piece   := { any byte except "," and control characters }
-// An empty piece gives no selector.
+void readRules(Scanner& scanner, Stylesheet& sheet) {
+    StylesheetBuilder builder(sheet);
+    runRuleLoop(scanner, builder);
+}
+
+void readRules(Scanner& scanner, FlatSheet& sheet) {
+    FlatSheetBuilder builder(sheet);
+    runRuleLoop(scanner, builder);
+}
+
 std::unique_ptr<SelectorList> readSelectorList(std::string_view chunk) {
     if (chunk.empty()) return nullptr;
     auto list = StyleFactory::instance().createSelectorList();
     std::string piece;
-    auto closePiece = [&] {
-        if (piece.empty()) return;
-        normaliseSelectorText(piece);
-        list->push_back(makeSelector(piece));
-        piece.clear();
-    };
-    for (char c : chunk) {
-        if (c == ',')
-            closePiece();
-        else if (!isControl(static_cast<unsigned char>(c)))
-            piece.push_back(c);
-    }
-    closePiece();
+    forEachSelectorText(chunk, piece, [&list](std::string_view text) { list->push_back(makeSelector(text)); });
     return list;
 }
 
@@ -145,56 +443,23 @@ std::unique_ptr<Selector> makeSelector(std::string_view text) {
     return factory.createSimpleSelector(text);
 }
 
-// Grammar of a block, byte by byte:
-//   block       := { declaration [";"] }
-//   declaration := name-chars ":" value-chars
-// Before the first ":" letters, digits, "-" and "*" make the name and every
-// other byte is dropped; after it letters, digits and # . - ( ) , % / " '
-// make the value, each white-space byte adds a space to a non-empty value,
-// and every other byte (a further ":", "!", bytes 0x80..0xFF) is dropped. A
-// ";" or the last byte of the block ends the declaration; it is dispatched
-// when both name and value are non-empty.
-//
-// Runs of kept characters are copied in one go; every other byte takes the
-// single step above, so the result is the same as going byte by byte.
 std::unique_ptr<DeclarationList> readDeclarationBlock(std::string_view chunk) {
     if (chunk.empty()) return nullptr;
     auto list = StyleFactory::instance().createDeclarationList();
-    const std::array<CharUse, 256>& uses = charUse();
-    auto useOf = [&uses](char c) { return uses[static_cast<unsigned char>(c)]; };
-    auto keptInName = [](CharUse use) { return use == USE_NAME_VALUE || use == USE_NAME; };
-    auto keptInValue = [](CharUse use) { return use == USE_NAME_VALUE || use == USE_VALUE; };
-
-    std::string name, value;
-    bool inValue = false;
-    auto endDeclaration = [&] {
-        inValue = false;
-        if (!name.empty() && !value.empty()) dispatchDeclaration(*list, name, value);
-        name.clear();
-        value.clear();
-    };
-
-    const std::size_t n = chunk.size();
-    std::size_t i = 0;
-    while (i < n) {
-        std::string& part = inValue ? value : name;
-        std::size_t run = i;
-        while (run < n && (inValue ? keptInValue(useOf(chunk[run])) : keptInName(useOf(chunk[run])))) ++run;
-        part.append(chunk, i, run - i);
-        i = run;
-        if (i == n) {  // the block ended inside the run
-            endDeclaration();
-            break;
-        }
-        const char c = chunk[i];
-        if (c == ':')
-            inValue = true;
-        else if (inValue && useOf(c) == USE_SPACE && !value.empty())
-            value.push_back(' ');
-        if (c == ';' || i == n - 1) endDeclaration();
-        ++i;
-    }
+    DeclarationListSink sink(*list);
+    std::string nameBuffer, valueBuffer;
+    readDeclarations(chunk, sink, nameBuffer, valueBuffer, false);
     return list;
+}
+
+void readDeclarations(std::string_view chunk, DeclarationSink& out, std::string& nameBuffer, std::string& valueBuffer,
+                      bool controlsInChunk) {
+    BlockReader reader(nameBuffer, valueBuffer, controlsInChunk);
+    BlockReader::forEachPiece(chunk, [&](const char* first, const char* last) {
+        reader.readPiece(first, last, [&out](std::string_view name, std::string_view value) {
+            dispatchDeclaration(out, name, value);
+        });
+    });
 }
 
 }  // namespace qm

@@ -19,10 +19,11 @@
 //
 // Both loops copy runs of ordinary characters in one go. A character is
 // ordinary when the character-by-character step would do nothing with it but
-// append it and advance: it cannot start a comment ("/") or a delimiter
-// ("<", "-"), it is no control character and it ends nothing ("{", ";", "@"
-// in a prelude; "}" in a block). The result is the same as stepping one
-// character at a time.
+// append it and advance: it is no control character, it ends nothing ("{",
+// ";", "@" in a prelude; "}" in a block), and no comment or delimiter starts
+// at it (a "/" followed by "*", or while five characters remain a "<!--" or
+// a "-->"), which is exactly when skipComments would not move. The result is
+// the same as stepping one character at a time.
 #include "css/scanner.h"
 
 #include <array>
@@ -34,19 +35,32 @@
 namespace qm {
 namespace {
 
-// Bytes that end a fast run and take the full step, in preludes and in
-// blocks.
+// How the fast run treats a byte, in preludes and in blocks.
+enum RunByte : unsigned char {
+    RUN_COPY = 0,   // ordinary: copied by the run
+    RUN_STOP = 1,   // always takes the full step
+    RUN_CHECK = 2,  // "/", "<", "-": ordinary unless a comment or delimiter starts here
+};
+
 struct StopBytes {
-    std::array<bool, 256> prelude{};  // true: not copied by the fast run in a prelude
-    std::array<bool, 256> block{};    // true: not copied by the fast run in a block
+    std::array<RunByte, 256> prelude{};
+    std::array<RunByte, 256> block{};
+    // For in-place preludes: control characters stay in the run (they are
+    // dropped later, by whoever reads the chunk); the terminating zero
+    // still ends it.
+    std::array<RunByte, 256> preludeInPlace{};
 };
 
 StopBytes makeStopBytes() {
     StopBytes t;
     for (int c = 0; c < 256; ++c) {
-        bool common = isControl(static_cast<unsigned char>(c)) || c == '/' || c == '<' || c == '-';
-        t.prelude[c] = common || c == '{' || c == ';' || c == '@';
-        t.block[c] = common || c == '}';
+        const bool control = isControl(static_cast<unsigned char>(c));
+        const bool mayStart = c == '/' || c == '<' || c == '-';
+        const RunByte common = control ? RUN_STOP : mayStart ? RUN_CHECK : RUN_COPY;
+        t.prelude[c] = (c == '{' || c == ';' || c == '@') ? RUN_STOP : common;
+        t.block[c] = c == '}' ? RUN_STOP : common;
+        const RunByte inPlace = c == 0 ? RUN_STOP : control ? RUN_COPY : common;
+        t.preludeInPlace[c] = (c == '{' || c == ';' || c == '@') ? RUN_STOP : inPlace;
     }
     return t;
 }
@@ -57,13 +71,60 @@ const StopBytes& stopBytes() {
     return table;
 }
 
-inline unsigned char byteAt(const std::string& s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
+inline unsigned char byteAt(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
+
+// Whether skipComments would move the cursor at position i of text, which
+// holds a "/", "<" or "-": a "/*" starts there, or, with five characters or
+// more left, a "<!--" or a "-->".
+inline bool commentOrDelimiterAt(std::string_view text, std::size_t i) {
+    const std::size_t left = text.size() - i;
+    switch (text[i]) {
+    case '/': return left >= 2 && text[i + 1] == '*';
+    case '<': return left >= 5 && text[i + 1] == '!' && text[i + 2] == '-' && text[i + 3] == '-';
+    default: return left >= 5 && text[i + 1] == '-' && text[i + 2] == '>';  // "-"
+    }
+}
+
+// The end of the run of ordinary characters that starts at i. The text is
+// that of loadText, so the byte behind its end is the terminating zero, a
+// control character that ends every run: the byte loop needs no bound test.
+// While four bytes remain they are classified four at a time.
+inline std::size_t runEnd(std::string_view text, std::size_t i, const std::array<RunByte, 256>& kinds) {
+    const unsigned char* const begin = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* const end = begin + text.size();
+    const unsigned char* p = begin + i;
+    for (;;) {
+        while (end - p >= 4 && (kinds[p[0]] | kinds[p[1]] | kinds[p[2]] | kinds[p[3]]) == RUN_COPY) p += 4;
+        while (kinds[*p] == RUN_COPY) ++p;
+        if (p == end || kinds[*p] == RUN_STOP || commentOrDelimiterAt(text, std::size_t(p - begin))) break;
+        ++p;
+    }
+    return std::size_t(p - begin);
+}
+
+// Whether a comment or a delimiter starts anywhere in [first, last) of
+// text, searched by the bytes that must be in one: the "/" of "/*", the "<"
+// of "<!--", the ">" of "-->" (which starts two bytes before it).
+bool commentOrDelimiterIn(std::string_view text, std::size_t first, std::size_t last) {
+    const char* const base = text.data();
+    auto find = [base, last](std::size_t from, char c) -> std::size_t {
+        if (from >= last) return last;
+        const void* hit = std::memchr(base + from, c, last - from);
+        return hit ? std::size_t(static_cast<const char*>(hit) - base) : last;
+    };
+    for (std::size_t i = find(first, '/'); i < last; i = find(i + 1, '/'))
+        if (commentOrDelimiterAt(text, i)) return true;
+    for (std::size_t i = find(first, '<'); i < last; i = find(i + 1, '<'))
+        if (commentOrDelimiterAt(text, i)) return true;
+    for (std::size_t i = find(first + 2, '>'); i < last; i = find(i + 1, '>'))
+        if (text[i - 2] == '-' && commentOrDelimiterAt(text, i - 2)) return true;
+    return false;
+}
 
 }  // namespace
 
 bool Scanner::loadText(const char* text) {
-    sourceText.clear();
-    if (text) sourceText.assign(text, std::strlen(text));
+    sourceText = text ? std::string_view(text, std::strlen(text)) : std::string_view();
     cursor = 0;
     chunkBuffer.clear();
     return !sourceText.empty();
@@ -71,7 +132,7 @@ bool Scanner::loadText(const char* text) {
 
 void Scanner::skipComments() {
     const std::size_t n = sourceText.size();
-    const std::string_view text(sourceText);
+    const std::string_view text = sourceText;
     // Comments, one after another.
     while (cursor < n) {
         if (n - cursor < 2 || text[cursor] != '/' || text[cursor + 1] != '*') break;
@@ -92,9 +153,61 @@ void Scanner::skipComments() {
     }
 }
 
-void Scanner::scanChunk() {
+// The in-place pass takes the chunk where it stands when the copying pass
+// would only drop control characters from it: a prelude that reaches its
+// "{" without a ";", an "@", a comment or a delimiter, or a block that
+// reaches its "}" (or the end of the text) without a comment or a
+// delimiter. The white space in front of the chunk is skipped as the
+// copying pass skips it. Everything else takes the copying pass from the
+// same cursor.
+void Scanner::scanChunkInPlace() {
+    inPlace_ = false;
     const std::size_t n = sourceText.size();
-    const std::string& s = sourceText;
+    const std::string_view s = sourceText;
+    const StopBytes& stop = stopBytes();
+    const bool prelude = scanState == SCAN_PRELUDE;
+    const bool block = scanState == SCAN_RULE_BLOCK || scanState == SCAN_AT_RULE_BLOCK;
+    if (prelude || block) {
+        std::size_t start = cursor;
+        while (start < n && isSpace(byteAt(s, start))) ++start;
+        if (start < n) {
+            // A block ends at its "}"; it can be taken in place when no
+            // comment or delimiter starts in front of it. A prelude is
+            // scanned for what would end it or start a comment.
+            std::size_t end = n;
+            bool inPlace = false;
+            if (block) {
+                const void* close = std::memchr(s.data() + start, '}', n - start);
+                if (close) end = std::size_t(static_cast<const char*>(close) - s.data());
+                inPlace = !commentOrDelimiterIn(s, start, end);
+            } else {
+                end = runEnd(s, start, stop.preludeInPlace);
+                inPlace = end < n && s[end] == '{';
+            }
+            if (inPlace) {
+                inPlaceChunk_ = s.substr(start, end - start);
+                inPlace_ = true;
+                chunkBuffer.clear();
+                cursor = end < n ? end + 1 : end;
+                scanState = prelude ? SCAN_RULE_BLOCK : SCAN_BLOCK_DONE;
+                return;
+            }
+        }
+    }
+    scanChunk();
+}
+
+bool Scanner::chunkHasText() const {
+    if (!inPlace_) return !chunkBuffer.empty();
+    for (char c : inPlaceChunk_)
+        if (!isControl(static_cast<unsigned char>(c))) return true;
+    return false;
+}
+
+void Scanner::scanChunk() {
+    inPlace_ = false;
+    const std::size_t n = sourceText.size();
+    const std::string_view s = sourceText;
     const StopBytes& stop = stopBytes();
     chunkBuffer.clear();
     while (cursor < n && isSpace(byteAt(s, cursor))) ++cursor;
@@ -105,11 +218,17 @@ void Scanner::scanChunk() {
         if (scanState == SCAN_PRELUDE) {
             chunkBuffer.clear();
             while (cursor < n && s[cursor] != '{' && s[cursor] != ';') {
-                std::size_t run = cursor;
-                while (run < n && !stop.prelude[byteAt(s, run)]) ++run;
+                const std::size_t run = runEnd(s, cursor, stop.prelude);
                 if (run > cursor) {
-                    chunkBuffer.append(s, cursor, run - cursor);
+                    chunkBuffer.append(s.data() + cursor, run - cursor);
                     cursor = run;
+                    continue;
+                }
+                // A control character is dropped where it stands, since no
+                // comment or delimiter starts at one; a run of them goes in
+                // one step.
+                if (isControl(byteAt(s, cursor))) {
+                    while (cursor < n && isControl(byteAt(s, cursor))) ++cursor;
                     continue;
                 }
                 skipComments();
@@ -137,11 +256,17 @@ void Scanner::scanChunk() {
         } else if (scanState == SCAN_RULE_BLOCK || scanState == SCAN_AT_RULE_BLOCK) {
             chunkBuffer.clear();
             while (cursor < n && s[cursor] != '}') {
-                std::size_t run = cursor;
-                while (run < n && !stop.block[byteAt(s, run)]) ++run;
+                const std::size_t run = runEnd(s, cursor, stop.block);
                 if (run > cursor) {
-                    chunkBuffer.append(s, cursor, run - cursor);
+                    chunkBuffer.append(s.data() + cursor, run - cursor);
                     cursor = run;
+                    continue;
+                }
+                // A control character is dropped where it stands, since no
+                // comment or delimiter starts at one; a run of them goes in
+                // one step.
+                if (isControl(byteAt(s, cursor))) {
+                    while (cursor < n && isControl(byteAt(s, cursor))) ++cursor;
                     continue;
                 }
                 skipComments();

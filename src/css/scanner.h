@@ -1,6 +1,6 @@
 // The text scanner: the first stage of reading a style sheet.
 //
-// It holds a copy of the whole CSS text and a read cursor, and each pass cuts
+// It reads the whole CSS text in place through a read cursor, and each pass cuts
 // the next chunk out of the text: either the text in front of a "{" (a rule's
 // selector prelude, or an at-rule's prelude) or the text between "{" and the
 // first "}" (a declaration block). Comments, the HTML comment delimiters
@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace qm {
 
@@ -27,9 +28,10 @@ enum ScanState : int {
 
 class Scanner {
 public:
-    // Discards any previous text, copies text up to its first NUL and puts
-    // the cursor on the first character. False when the copy is empty (a
-    // null text counts as empty).
+    // Discards any previous text, takes text up to its first NUL and puts
+    // the cursor on the first character. The text is read in place, so it
+    // must stay unchanged while the scanner reads it. False when the text is
+    // empty (a null text counts as empty).
     bool loadText(const char* text);
 
     // True when the cursor is at or past the end of the text.
@@ -44,17 +46,31 @@ public:
     // in any other state it does nothing.
     void scanChunk();
 
+    // The same pass, except that a rule's prelude or a block in which no
+    // comment or delimiter starts is not copied but viewed where it stands
+    // in the text, with its control characters still in it (the chunk that
+    // scanChunk would make is that view without them). chunk() gives the
+    // chunk of either kind of pass, chunkInPlace() tells the two apart.
+    void scanChunkInPlace();
+    std::string_view chunk() const { return inPlace_ ? inPlaceChunk_ : std::string_view(chunkBuffer); }
+    bool chunkInPlace() const { return inPlace_; }
+    // Whether the chunk of the last pass, control characters dropped, is
+    // non-empty.
+    bool chunkHasText() const;
+
     // The caller of scanChunk reads both of these and resets scanState to
     // SCAN_PRELUDE after every SCAN_BLOCK_DONE.
-    std::string chunkBuffer;             // the chunk of the last pass
+    std::string chunkBuffer;             // the chunk of the last pass (empty after an in-place pass)
     ScanState scanState = SCAN_PRELUDE;  // what the scanner is reading now
 
     // Position of the next character to read (for tests).
     std::size_t position() const { return cursor; }
 
 private:
-    std::string sourceText;  // copy of the text being parsed
+    std::string_view sourceText;  // the text being parsed; its terminating zero follows it
     std::size_t cursor = 0;  // next character to read; never past the end
+    std::string_view inPlaceChunk_;  // the chunk of an in-place pass
+    bool inPlace_ = false;           // the last pass was in place
 };
 
 }  // namespace qm

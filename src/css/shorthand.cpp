@@ -1,13 +1,19 @@
 // The declaration dispatch and the shorthand handlers. The order in which
 // each handler calls addLonghand is part of its behaviour: it becomes the
 // order of the declarations in the rule.
+//
+// The handlers work on views of the value. The colour test would rewrite a
+// word (trim it and, for a colour name, lower-case it); where the rewritten
+// word is stored, a colour name is lower-cased into a small buffer of the
+// handler's, and every other word is a view into the value.
 #include "css/shorthand.h"
 
+#include <cstring>
 #include <string>
-#include <vector>
 
 #include "css/text.h"
 #include "css/value_checks.h"
+#include "model/color.h"
 
 namespace qm {
 namespace {
@@ -21,137 +27,215 @@ constexpr BoxFamily kBorderStyle{
 constexpr BoxFamily kBorderColor{
     {PROP_BORDER_TOP_COLOR, PROP_BORDER_RIGHT_COLOR, PROP_BORDER_BOTTOM_COLOR, PROP_BORDER_LEFT_COLOR}};
 
+// A colour word as the colour test leaves it: trimmed, and lower-cased when
+// the test came to the colour names, which only a name of at most
+// LONGEST_COLOR_NAME characters passes.
+class ColorWord {
+public:
+    ColorWord() = default;
+    ColorWord(const ColorWord&) = delete;
+    ColorWord& operator=(const ColorWord&) = delete;
+    // word passed testColor with the result test.
+    std::string_view set(std::string_view word, const ColorTest& test) {
+        word = word.substr(0, test.length);
+        if (!test.lowered) return word;
+        for (std::size_t i = 0; i < word.size(); ++i) lowered_[i] = lowerAscii(word[i]);
+        return std::string_view(lowered_, word.size());
+    }
+
+private:
+    char lowered_[LONGEST_COLOR_NAME];
+};
+
+// The words for the sides of one box family, as a shorthand lists them:
+// the first four, and how many there were in all.
+class SideWords {
+public:
+    SideWords() = default;
+    SideWords(const SideWords&) = delete;
+    SideWords& operator=(const SideWords&) = delete;
+    void push(std::string_view word) {
+        if (count_ < 4) word_[count_] = word;
+        ++count_;
+    }
+    // A colour word, kept as the colour test leaves it.
+    void pushColor(std::string_view word, const ColorTest& test) {
+        if (count_ < 4) word_[count_] = color_[count_].set(word, test);
+        ++count_;
+    }
+    std::size_t size() const { return count_; }
+    std::string_view operator[](std::size_t i) const { return word_[i]; }
+
+private:
+    std::string_view word_[4];
+    ColorWord color_[4];     // storage of lower-cased colour names
+    std::size_t count_ = 0;  // every word pushed, the ones past four included
+};
+
 // One to four values spread over the sides, in the order the host records
 // have always seen them:
 //   a       -> top a, bottom a, right a, left a
 //   a b     -> top a, bottom a, right b, left b
 //   a b c   -> top a, right b, left b, bottom c
 //   a b c d -> top a, right b, bottom c, left d
-void applyBoxSides(DeclarationList& declarations, const std::vector<std::string>& words, const BoxFamily& family) {
-    const PropertyId top = family.side[SIDE_TOP], right = family.side[SIDE_RIGHT];
-    const PropertyId bottom = family.side[SIDE_BOTTOM], left = family.side[SIDE_LEFT];
-    switch (words.size()) {
+// Each side goes through addLonghand's gate. The four sides of a family
+// share one row of the acceptance table, so each word is judged once (as
+// the top side's) and then sent to every side it gives.
+void applyBoxSides(DeclarationSink& out, const SideWords& words, const BoxFamily& family) {
+    const std::size_t count = words.size();
+    if (count == 0 || count > 4) return;  // none, or more than four
+    std::string_view value[4];
+    bool accepted[4];
+    for (std::size_t i = 0; i < count; ++i) {
+        value[i] = trimmedRight(words[i]);
+        accepted[i] = isValueAccepted(family.side[SIDE_TOP], value[i]);
+    }
+    auto send = [&](BoxSide side, std::size_t word) {
+        if (accepted[word]) out.add(family.side[side], value[word]);
+    };
+    switch (count) {
     case 1:
-        addLonghand(declarations, top, words[0]);
-        addLonghand(declarations, bottom, words[0]);
-        addLonghand(declarations, right, words[0]);
-        addLonghand(declarations, left, words[0]);
+        send(SIDE_TOP, 0);
+        send(SIDE_BOTTOM, 0);
+        send(SIDE_RIGHT, 0);
+        send(SIDE_LEFT, 0);
         break;
     case 2:
-        addLonghand(declarations, top, words[0]);
-        addLonghand(declarations, bottom, words[0]);
-        addLonghand(declarations, right, words[1]);
-        addLonghand(declarations, left, words[1]);
+        send(SIDE_TOP, 0);
+        send(SIDE_BOTTOM, 0);
+        send(SIDE_RIGHT, 1);
+        send(SIDE_LEFT, 1);
         break;
     case 3:
-        addLonghand(declarations, top, words[0]);
-        addLonghand(declarations, right, words[1]);
-        addLonghand(declarations, left, words[1]);
-        addLonghand(declarations, bottom, words[2]);
+        send(SIDE_TOP, 0);
+        send(SIDE_RIGHT, 1);
+        send(SIDE_LEFT, 1);
+        send(SIDE_BOTTOM, 2);
         break;
-    case 4:
-        addLonghand(declarations, top, words[0]);
-        addLonghand(declarations, right, words[1]);
-        addLonghand(declarations, bottom, words[2]);
-        addLonghand(declarations, left, words[3]);
+    default:
+        send(SIDE_TOP, 0);
+        send(SIDE_RIGHT, 1);
+        send(SIDE_BOTTOM, 2);
+        send(SIDE_LEFT, 3);
         break;
-    default: break;  // none, or more than four
     }
 }
 
-std::string pixels(int n) { return std::to_string(n) + "px"; }
+// The width text of a border-width keyword: borderWidthPx gives 2, 4 or 6.
+std::string_view pixels(int n) {
+    switch (n) {
+    case 2: return "2px";
+    case 4: return "4px";
+    default: return "6px";
+    }
+}
 
 }  // namespace
 
-void dispatchDeclaration(DeclarationList& declarations, std::string_view name, std::string_view value) {
+void dispatchDeclaration(DeclarationSink& out, std::string_view name, std::string_view value) {
     const PropertyId id = propertyIdByName(name);
     switch (id) {
     case PROP_UNKNOWN: return;
-    case PROP_FONT_FAMILY: expandFontFamily(declarations, value); return;
-    case PROP_TEXT_DECORATION: expandTextDecoration(declarations, value); return;
-    case PROP_BACKGROUND: expandBackground(declarations, value); return;
-    case PROP_BORDER: expandBorder(declarations, value); return;
-    case PROP_BORDER_COLOR: expandBoxSides(declarations, value, kBorderColor); return;
-    case PROP_BORDER_STYLE: expandBoxSides(declarations, value, kBorderStyle); return;
-    case PROP_BORDER_WIDTH: expandBoxSides(declarations, value, kBorderWidth); return;
-    case PROP_MARGIN: expandBoxSides(declarations, value, kMargin); return;
-    case PROP_PADDING: expandBoxSides(declarations, value, kPadding); return;
-    case PROP_BORDER_TOP: expandBorderSide(declarations, value, SIDE_TOP); return;
-    case PROP_BORDER_RIGHT: expandBorderSide(declarations, value, SIDE_RIGHT); return;
-    case PROP_BORDER_BOTTOM: expandBorderSide(declarations, value, SIDE_BOTTOM); return;
-    case PROP_BORDER_LEFT: expandBorderSide(declarations, value, SIDE_LEFT); return;
-    case PROP_FONT: expandFont(declarations, value); return;
-    case PROP_LIST_STYLE: expandListStyle(declarations, value); return;
+    case PROP_FONT_FAMILY: expandFontFamily(out, value); return;
+    case PROP_TEXT_DECORATION: expandTextDecoration(out, value); return;
+    case PROP_BACKGROUND: expandBackground(out, value); return;
+    case PROP_BORDER: expandBorder(out, value); return;
+    case PROP_BORDER_COLOR: expandBoxSides(out, value, kBorderColor); return;
+    case PROP_BORDER_STYLE: expandBoxSides(out, value, kBorderStyle); return;
+    case PROP_BORDER_WIDTH: expandBoxSides(out, value, kBorderWidth); return;
+    case PROP_MARGIN: expandBoxSides(out, value, kMargin); return;
+    case PROP_PADDING: expandBoxSides(out, value, kPadding); return;
+    case PROP_BORDER_TOP: expandBorderSide(out, value, SIDE_TOP); return;
+    case PROP_BORDER_RIGHT: expandBorderSide(out, value, SIDE_RIGHT); return;
+    case PROP_BORDER_BOTTOM: expandBorderSide(out, value, SIDE_BOTTOM); return;
+    case PROP_BORDER_LEFT: expandBorderSide(out, value, SIDE_LEFT); return;
+    case PROP_FONT: expandFont(out, value); return;
+    case PROP_LIST_STYLE: expandListStyle(out, value); return;
     // Everything else, outline included, which the acceptance table rejects.
-    default: addLonghand(declarations, id, value); return;
+    default: addLonghand(out, id, value); return;
     }
 }
 
-void expandBoxSides(DeclarationList& declarations, std::string_view value, const BoxFamily& family) {
-    applyBoxSides(declarations, splitWords(value), family);
+void dispatchDeclaration(DeclarationList& declarations, std::string_view name, std::string_view value) {
+    DeclarationListSink sink(declarations);
+    dispatchDeclaration(sink, name, value);
 }
 
-void expandBorder(DeclarationList& declarations, std::string_view value) {
-    std::vector<std::string> widths, styles, colors;
-    for (std::string& word : splitWords(value)) {
+void expandBoxSides(DeclarationSink& out, std::string_view value, const BoxFamily& family) {
+    SideWords words;
+    forEachWord(value, [&](std::string_view word) { words.push(word); });
+    applyBoxSides(out, words, family);
+}
+
+// Each word is a width (a length, or a width keyword as pixels), a style or
+// a colour, tested in that order; a word that is none of them is ignored.
+void expandBorder(DeclarationSink& out, std::string_view value) {
+    SideWords widths, styles, colors;
+    forEachWord(value, [&](std::string_view word) {
         if (isLength(word)) {
-            widths.push_back(std::move(word));
+            widths.push(word);
         } else if (isBorderStyle(word)) {
-            styles.push_back(std::move(word));
-        } else if (isColorValue(word)) {
-            colors.push_back(std::move(word));  // as rewritten: trimmed, a name lower-cased
-        } else if (int px = borderWidthPx(word)) {
-            widths.push_back(pixels(px));
+            styles.push(word);
+        } else {
+            const ColorTest test = testColor(word);
+            if (test.color)
+                colors.pushColor(word, test);
+            else if (int px = borderWidthPx(word.substr(0, test.length)))  // the word as the colour test left it
+                widths.push(pixels(px));
         }
-    }
-    applyBoxSides(declarations, widths, kBorderWidth);
-    applyBoxSides(declarations, styles, kBorderStyle);
-    applyBoxSides(declarations, colors, kBorderColor);
+    });
+    applyBoxSides(out, widths, kBorderWidth);
+    applyBoxSides(out, styles, kBorderStyle);
+    applyBoxSides(out, colors, kBorderColor);
 }
 
-void expandBorderSide(DeclarationList& declarations, std::string_view value, BoxSide side) {
+void expandBorderSide(DeclarationSink& out, std::string_view value, BoxSide side) {
     const PropertyId width = kBorderWidth.side[side];
     const PropertyId style = kBorderStyle.side[side];
     const PropertyId color = kBorderColor.side[side];
-    for (std::string& word : splitWords(value)) {
+    forEachWord(value, [&](std::string_view word) {
         if (isLength(word)) {
-            addLonghand(declarations, width, word);
+            addLonghand(out, width, word);
         } else if (int px = borderWidthPx(word)) {
-            addLonghand(declarations, width, pixels(px));
+            addLonghand(out, width, pixels(px));
         } else if (isBorderStyle(word)) {
-            addLonghand(declarations, style, word);
-        } else if (isColorValue(word)) {
-            addLonghand(declarations, color, word);  // as rewritten
+            addLonghand(out, style, word);
+        } else if (const ColorTest test = testColor(word); test.color) {
+            ColorWord rewritten;
+            addLonghand(out, color, rewritten.set(word, test));
         }
-    }
+    });
 }
 
-void expandTextDecoration(DeclarationList& declarations, std::string_view value) {
+void expandTextDecoration(DeclarationSink& out, std::string_view value) {
     std::string result;
-    for (const std::string& word : splitWords(value)) {
+    forEachWord(value, [&](std::string_view word) {
         if (word == "line-through" || word == "underline" || word == "none") {
             result += word;
             result += ' ';
         }
-    }
-    if (!result.empty()) addLonghand(declarations, PROP_TEXT_DECORATION, result);  // trims the last space
+    });
+    if (!result.empty()) addLonghand(out, PROP_TEXT_DECORATION, result);  // trims the last space
 }
 
-void expandBackground(DeclarationList& declarations, std::string_view value) {
-    for (std::string& word : splitWords(value)) {
-        if (isColorValue(word)) {
-            addLonghand(declarations, PROP_BACKGROUND_COLOR, word);
-            return;
+void expandBackground(DeclarationSink& out, std::string_view value) {
+    bool sent = false;
+    forEachWord(value, [&](std::string_view word) {
+        if (sent) return;
+        if (const ColorTest test = testColor(word); test.color) {
+            ColorWord rewritten;
+            addLonghand(out, PROP_BACKGROUND_COLOR, rewritten.set(word, test));
+            sent = true;
         }
-    }
+    });
 }
 
-void expandListStyle(DeclarationList& declarations, std::string_view value) {
-    for (const std::string& word : splitWords(value)) {
+void expandListStyle(DeclarationSink& out, std::string_view value) {
+    forEachWord(value, [&](std::string_view word) {
         const ValueId k = valueIdByName(word);  // as written: letter case matters here
         switch (k) {
         case VAL_OUTSIDE:
-        case VAL_INSIDE: addLonghand(declarations, PROP_LIST_STYLE_POSITION, word); break;
+        case VAL_INSIDE: addLonghand(out, PROP_LIST_STYLE_POSITION, word); break;
         case VAL_DISC:
         case VAL_CIRCLE:
         case VAL_SQUARE:
@@ -165,22 +249,21 @@ void expandListStyle(DeclarationList& declarations, std::string_view value) {
         case VAL_UPPER_ALPHA:
         case VAL_UPPER_LATIN:
         case VAL_ARMENIAN:
-        case VAL_GEORGIAN: addLonghand(declarations, PROP_LIST_STYLE_TYPE, word); break;
+        case VAL_GEORGIAN: addLonghand(out, PROP_LIST_STYLE_TYPE, word); break;
         default:
             // list-style-image is never accepted, so this sends nothing
             // that survives; it is kept so the image word is judged like
             // every other longhand.
-            if (word.size() >= 4 && word.compare(0, 4, "url(") == 0)
-                addLonghand(declarations, PROP_LIST_STYLE_IMAGE, word);
+            if (word.substr(0, 4) == "url(") addLonghand(out, PROP_LIST_STYLE_IMAGE, word);
             break;
         }
-    }
+    });
 }
 
 // Grammar of the first family, after leading spaces:
 //   family := "'" name-up-to-"'" | '"' name-up-to-'"' | name-up-to-","
 // The name may end at the end of the value; it is trimmed on the right.
-void expandFontFamily(DeclarationList& declarations, std::string_view value) {
+void expandFontFamily(DeclarationSink& out, std::string_view value) {
     const std::size_t n = value.size();
     std::size_t pos = 0;
     while (pos < n && value[pos] == ' ') ++pos;
@@ -190,9 +273,8 @@ void expandFontFamily(DeclarationList& declarations, std::string_view value) {
     while (pos < n && value[pos] == ' ') ++pos;
     std::size_t stop = value.find(end, pos);
     if (stop == std::string_view::npos) stop = n;
-    std::string name(value.substr(pos, stop - pos));
-    trimRight(name);
-    if (!name.empty()) addLonghand(declarations, PROP_FONT_FAMILY, name);
+    const std::string_view name = trimmedRight(value.substr(pos, stop - pos));
+    if (!name.empty()) addLonghand(out, PROP_FONT_FAMILY, name);
 }
 
 // The font shorthand, word by word (words end at a space):
@@ -205,48 +287,51 @@ void expandFontFamily(DeclarationList& declarations, std::string_view value) {
 // Keywords and sizes are judged and stored lower-cased; the family keeps its
 // letter case. The scan goes on inside a quoted family, so its later words
 // are looked at again (and count only when they are keywords or sizes).
-void expandFont(DeclarationList& declarations, std::string_view value) {
-    std::string copy(value);
-    copy.push_back(' ');
+//
+// The words are those of the value with one space appended: the last word
+// ends at the end of the value (so the empty value is one empty word), and
+// the scan stops once the white space behind a word reaches the end.
+void expandFont(DeclarationSink& out, std::string_view value) {
+    const std::size_t n = value.size();
     bool familySent = false;
-    std::string word;
     std::size_t pos = 0;
-    std::size_t space = copy.find(' ', pos);
-    while (space != std::string::npos) {
-        word.assign(copy, pos, space - pos);
+    for (;;) {
+        std::size_t space = value.find(' ', pos);
+        if (space == std::string_view::npos) space = n;  // the appended space
         const std::size_t wordStart = pos;
-        toLowerAscii(word);
+        const LowerCopy lower(value.substr(wordStart, space - wordStart));
+        const std::string_view word = lower.view();
         const ValueId k = valueIdByName(word);
         if (k == VAL_ITALIC || k == VAL_OBLIQUE || k == VAL_NORMAL) {
-            addLonghand(declarations, PROP_FONT_STYLE, word);
+            addLonghand(out, PROP_FONT_STYLE, word);
         } else if (k == VAL_SMALL_CAPS) {
-            addLonghand(declarations, PROP_FONT_VARIANT, word);
+            addLonghand(out, PROP_FONT_VARIANT, word);
         } else if (k == VAL_BOLD || k == VAL_BOLDER || k == VAL_LIGHTER || k == VAL_LIGHT ||
                    (k >= VAL_100 && k <= VAL_900)) {
-            addLonghand(declarations, PROP_FONT_WEIGHT, word);
+            addLonghand(out, PROP_FONT_WEIGHT, word);
         } else if (isDigits(word) || isLength(word)) {
             const std::size_t slash = word.find('/');
-            if (slash != std::string::npos) {
-                addLonghand(declarations, PROP_FONT_SIZE, std::string_view(word).substr(0, slash));
-                addLonghand(declarations, PROP_LINE_HEIGHT, std::string_view(word).substr(slash + 1));
+            if (slash != std::string_view::npos) {
+                addLonghand(out, PROP_FONT_SIZE, word.substr(0, slash));
+                addLonghand(out, PROP_LINE_HEIGHT, word.substr(slash + 1));
             } else {
-                addLonghand(declarations, PROP_FONT_SIZE, word);
+                addLonghand(out, PROP_FONT_SIZE, word);
             }
         } else if (!familySent) {
             // The family text is taken from the value as written.
-            std::string_view family = std::string_view(copy).substr(wordStart, space - wordStart);
-            const char quote = copy[wordStart];
-            if (space > wordStart && (quote == '\'' || quote == '"')) {
+            std::string_view family = value.substr(wordStart, space - wordStart);
+            if (space > wordStart && (value[wordStart] == '\'' || value[wordStart] == '"')) {
+                const char quote = value[wordStart];
                 std::size_t close = value.find(quote, wordStart + 1);
-                if (close == std::string_view::npos) close = value.size();
+                if (close == std::string_view::npos) close = n;
                 family = value.substr(wordStart + 1, close - (wordStart + 1));
             }
-            expandFontFamily(declarations, family);
+            expandFontFamily(out, family);
             familySent = true;
         }
         pos = space + 1;
-        while (pos < copy.size() && isSpace(static_cast<unsigned char>(copy[pos]))) ++pos;
-        space = copy.find(' ', pos);
+        while (pos < n && isSpace(static_cast<unsigned char>(value[pos]))) ++pos;
+        if (pos >= n) return;
     }
 }
 

@@ -16,13 +16,13 @@ void trimRight(std::string& text) {
 }
 
 void stripQuotes(std::string& text) {
-    auto isQuote = [](char c) { return c == '"' || c == '\''; };
-    if (text.empty() || !isQuote(text.front()) || !isQuote(text.back())) return;
+    if (strippedQuotes(text).size() == text.size()) return;
     if (text.size() == 1) {
         text.clear();
         return;
     }
-    text = text.substr(1, text.size() - 2);
+    text.pop_back();
+    text.erase(0, 1);
 }
 
 void toLowerAscii(std::string& text) {

@@ -1,9 +1,11 @@
 // Character classes of the classic "C" locale, applied to bytes as unsigned
-// values, and the in-place text helpers shared by the reader and the model.
+// values, and the text helpers shared by the reader and the model: in place
+// on a string, or as a view of what they would leave.
 // Bytes 0x80..0xFF belong to no class.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace qm {
 
@@ -19,9 +21,21 @@ inline char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 
 void trimLeft(std::string& text);
 // Removes trailing white space.
 void trimRight(std::string& text);
+// The text without its trailing white space.
+inline std::string_view trimmedRight(std::string_view text) {
+    std::size_t n = text.size();
+    while (n > 0 && isSpace(static_cast<unsigned char>(text[n - 1]))) --n;
+    return text.substr(0, n);
+}
 // Removes one pair of enclosing quotes (double or single, not necessarily
 // alike); a single quote character becomes empty; other text is unchanged.
 void stripQuotes(std::string& text);
+// The text as stripQuotes leaves it.
+inline std::string_view strippedQuotes(std::string_view text) {
+    auto isQuote = [](char c) { return c == '"' || c == '\''; };
+    if (text.empty() || !isQuote(text.front()) || !isQuote(text.back())) return text;
+    return text.size() == 1 ? std::string_view() : text.substr(1, text.size() - 2);
+}
 // Maps A..Z to a..z; every other byte stays.
 void toLowerAscii(std::string& text);
 

@@ -30,23 +30,42 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
-std::string_view trimmedRight(std::string_view text) {
-    std::size_t n = text.size();
-    while (n > 0 && isSpace(static_cast<unsigned char>(text[n - 1]))) --n;
-    return text.substr(0, n);
-}
-
 }  // namespace
 
+LowerCopy::LowerCopy(std::string_view text) {
+    // Text without capitals is its own lower-case form.
+    std::size_t first = 0;
+    while (first < text.size() && !(text[first] >= 'A' && text[first] <= 'Z')) ++first;
+    if (first == text.size()) {
+        view_ = text;
+        return;
+    }
+    char* out = inline_;
+    if (text.size() > kInline) {
+        heap_.resize(text.size());
+        out = heap_.data();
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) out[i] = lowerAscii(text[i]);
+    view_ = std::string_view(out, text.size());
+}
+
+void addLonghand(DeclarationSink& out, std::string_view name, std::string_view value) {
+    addLonghand(out, propertyIdByName(name), value);
+}
+
+void addLonghand(DeclarationSink& out, PropertyId id, std::string_view value) {
+    value = trimmedRight(value);
+    if (isValueAccepted(id, value)) out.add(id, value);
+}
+
 void addLonghand(DeclarationList& declarations, std::string_view name, std::string_view value) {
-    addLonghand(declarations, propertyIdByName(name), value);
+    DeclarationListSink sink(declarations);
+    addLonghand(sink, name, value);
 }
 
 void addLonghand(DeclarationList& declarations, PropertyId id, std::string_view value) {
-    value = trimmedRight(value);
-    if (!isValueAccepted(id, value)) return;
-    if (auto declaration = StyleFactory::instance().createDeclaration(id, value))
-        declarations.push_back(std::move(declaration));
+    DeclarationListSink sink(declarations);
+    addLonghand(sink, id, value);
 }
 
 bool isValueAccepted(PropertyId id, std::string_view value) {
@@ -58,21 +77,22 @@ bool isValueAccepted(PropertyId id, std::string_view value) {
     default: break;
     }
 
-    std::string lower(value);
-    toLowerAscii(lower);
+    const LowerCopy copy(value);
+    const std::string_view lower = copy.view();
     // The keyword is looked up only by the rows that need it, once each;
     // where a row also takes a length, that test comes first.
-    auto keyword = [&lower] { return valueIdByName(lower); };
+    auto keyword = [lower] { return valueIdByName(lower); };
+    auto isColor = [lower] { return testColor(lower).color; };
 
     switch (id) {
     case PROP_BACKGROUND_ATTACHMENT: return oneOf(keyword(), {VAL_FIXED, VAL_SCROLL});
-    case PROP_BACKGROUND_COLOR: return isColorValue(lower);
+    case PROP_BACKGROUND_COLOR: return isColor();
     case PROP_BORDER_COLLAPSE: return oneOf(keyword(), {VAL_COLLAPSE, VAL_SEPARATE});
     case PROP_BORDER_SPACING: return isLength(lower);
     case PROP_BORDER_TOP_COLOR:
     case PROP_BORDER_RIGHT_COLOR:
     case PROP_BORDER_BOTTOM_COLOR:
-    case PROP_BORDER_LEFT_COLOR: return isColorValue(lower);
+    case PROP_BORDER_LEFT_COLOR: return isColor();
     case PROP_BORDER_TOP_STYLE:
     case PROP_BORDER_RIGHT_STYLE:
     case PROP_BORDER_BOTTOM_STYLE:
@@ -87,7 +107,7 @@ bool isValueAccepted(PropertyId id, std::string_view value) {
     case PROP_TOP: return isLength(lower) || keyword() == VAL_AUTO;
     case PROP_CAPTION_SIDE: return oneOf(keyword(), {VAL_TOP, VAL_BOTTOM});
     case PROP_CLEAR: return oneOf(keyword(), {VAL_NONE, VAL_LEFT, VAL_RIGHT, VAL_BOTH});
-    case PROP_COLOR: return isColorValue(lower);
+    case PROP_COLOR: return isColor();
     case PROP_DIRECTION: return oneOf(keyword(), {VAL_LTR, VAL_RTL});
     case PROP_DISPLAY:
         // compact and marker are keywords but no accepted display value.
@@ -123,8 +143,8 @@ bool isValueAccepted(PropertyId id, std::string_view value) {
     case PROP_ORPHANS:
     case PROP_WIDOWS: return isDigits(lower);
     case PROP_OUTLINE_COLOR:
-        // The keyword first: the colour test trims its text in place.
-        return keyword() == VAL_INVERT || isColorValue(lower);
+        // The keyword is looked up in the untrimmed text.
+        return keyword() == VAL_INVERT || isColor();
     case PROP_OUTLINE_STYLE: return isStyleKeyword(keyword());
     case PROP_OUTLINE_WIDTH: return isLength(lower) || oneOf(keyword(), {VAL_MEDIUM, VAL_THICK, VAL_THIN});
     case PROP_OVERFLOW: return oneOf(keyword(), {VAL_HIDDEN, VAL_AUTO, VAL_VISIBLE, VAL_SCROLL});
@@ -138,7 +158,7 @@ bool isValueAccepted(PropertyId id, std::string_view value) {
     case PROP_POSITION: return oneOf(keyword(), {VAL_ABSOLUTE, VAL_FIXED, VAL_RELATIVE, VAL_STATIC});
     case PROP_TABLE_LAYOUT: return oneOf(keyword(), {VAL_AUTO, VAL_FIXED});
     case PROP_TEXT_ALIGN: return oneOf(keyword(), {VAL_LEFT, VAL_RIGHT, VAL_CENTER, VAL_JUSTIFY});
-    case PROP_TEXT_DECORATION_COLOR: return isColorValue(lower);
+    case PROP_TEXT_DECORATION_COLOR: return isColor();
     case PROP_TEXT_INDENT: return isLength(lower);
     case PROP_TEXT_TRANSFORM: return oneOf(keyword(), {VAL_NONE, VAL_CAPITALIZE, VAL_UPPERCASE, VAL_LOWERCASE});
     case PROP_UNICODE_BIDI: return oneOf(keyword(), {VAL_NORMAL, VAL_BIDI_OVERRIDE, VAL_EMBED});
@@ -184,52 +204,48 @@ bool isDigits(std::string_view text) {
     return true;
 }
 
-bool isColorValue(std::string& text) {
-    trimRight(text);
-    if (text.size() <= 2) return false;
-    if (startsWith(text, "rgb")) return true;  // nothing else of it is examined
+ColorTest testColor(std::string_view text) {
+    text = trimmedRight(text);
+    const std::size_t n = text.size();
+    if (n <= 2) return {false, n, false};
+    if (startsWith(text, "rgb")) return {true, n, false};  // nothing else of it is examined
     if (text[0] == '#') {
-        if (text.size() != 4 && text.size() != 7) return false;
-        for (std::size_t i = 1; i < text.size(); ++i)
-            if (!isHexDigit(static_cast<unsigned char>(text[i]))) return false;
-        return true;
+        if (n != 4 && n != 7) return {false, n, false};
+        for (std::size_t i = 1; i < n; ++i)
+            if (!isHexDigit(static_cast<unsigned char>(text[i]))) return {false, n, false};
+        return {true, n, false};
     }
-    toLowerAscii(text);
-    return namedColorText(text) != nullptr;
+    // The names are compared in lower case; no longer text is one.
+    if (n > LONGEST_COLOR_NAME) return {false, n, true};
+    char lower[LONGEST_COLOR_NAME];
+    for (std::size_t i = 0; i < n; ++i) lower[i] = lowerAscii(text[i]);
+    return {namedColorText(std::string_view(lower, n)) != nullptr, n, true};
+}
+
+bool isColorValue(std::string& text) {
+    const ColorTest test = testColor(text);
+    text.resize(test.length);
+    if (test.lowered) toLowerAscii(text);
+    return test.color;
 }
 
 bool isBorderStyle(std::string_view text) {
-    std::string lower(text);
-    toLowerAscii(lower);
-    return isStyleKeyword(valueIdByName(lower));
+    const LowerCopy lower(text);
+    return isStyleKeyword(valueIdByName(lower.view()));
 }
 
 int borderWidthPx(std::string_view text) {
-    std::string lower(text);
-    toLowerAscii(lower);
+    if (text.size() > 6) return 0;  // longer than "medium"
+    const LowerCopy lower(text);
     for (int i = 0; i < 3; ++i)
-        if (lower == kBorderWidthKeywords[i]) return 2 * i + 2;
+        if (lower.view() == kBorderWidthKeywords[i]) return 2 * i + 2;
     return 0;
 }
 
-// Works on a view of the text rather than on a copy with a space appended:
-// a word ends at a space or at the end of the text, and the scan stops once
-// the white space behind a word reaches the end.
 std::vector<std::string> splitWords(std::string_view text) {
-    auto isQuote = [](char c) { return c == '"' || c == '\''; };
-    if (!text.empty() && isQuote(text.front()) && isQuote(text.back()))
-        text = text.size() == 1 ? std::string_view() : text.substr(1, text.size() - 2);
     std::vector<std::string> words;
-    words.reserve(4);
-    std::size_t pos = 0;
-    for (;;) {
-        std::size_t space = text.find(' ', pos);
-        if (space == std::string_view::npos) space = text.size();
-        words.emplace_back(text.substr(pos, space - pos));
-        pos = space + 1;
-        while (pos < text.size() && isSpace(static_cast<unsigned char>(text[pos]))) ++pos;
-        if (pos >= text.size()) return words;
-    }
+    forEachWord(text, [&words](std::string_view word) { words.emplace_back(word); });
+    return words;
 }
 
 }  // namespace qm

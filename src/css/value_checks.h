@@ -2,23 +2,29 @@
 // value predicates and the word splitter that the shorthand handlers share.
 //
 // addLonghand looks the property up, trims the value, checks it against the
-// per-property acceptance table and only then creates the Declaration.
-// Values stay text: nothing here converts units or numbers.
+// per-property acceptance table and only then hands the longhand to its
+// sink, which makes the Declaration (or its flat record). Values stay text:
+// nothing here converts units or numbers.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "css/text.h"
 #include "model/stylesheet.h"
 
 namespace qm {
 
 // Looks name up (any letter case), trims trailing white space from value
-// and appends a declaration when the value passes isValueAccepted. The
+// and hands the longhand to out when the value passes isValueAccepted. The
 // stored value keeps the letter case it was written in.
-void addLonghand(DeclarationList& declarations, std::string_view name, std::string_view value);
+void addLonghand(DeclarationSink& out, std::string_view name, std::string_view value);
 // The same gate for a property that has already been looked up.
+void addLonghand(DeclarationSink& out, PropertyId id, std::string_view value);
+// Both, appending Declarations to a list.
+void addLonghand(DeclarationList& declarations, std::string_view name, std::string_view value);
 void addLonghand(DeclarationList& declarations, PropertyId id, std::string_view value);
 
 // The acceptance table: whether value (lower-cased inside) may be stored for
@@ -33,6 +39,15 @@ bool isLength(std::string_view text);
 // Only the digits 0..9; true for the empty text.
 bool isDigits(std::string_view text);
 
+// What the colour test makes of a text, without changing it: whether it is
+// a colour, and how the test leaves the text (see isColorValue).
+struct ColorTest {
+    bool color;          // the text is a colour
+    std::size_t length;  // its length without trailing white space
+    bool lowered;        // the test came to the colour names, which lower-cases the text
+};
+ColorTest testColor(std::string_view text);
+
 // Trims text; then anything of three or more characters starting "rgb", a
 // "#" with three or six hex digits, or (after lower-casing text in place) a
 // name of the colour table.
@@ -45,8 +60,45 @@ bool isBorderStyle(std::string_view text);
 // 2, 4 or 6 for thin, medium or thick in any letter case; 0 otherwise.
 int borderWidthPx(std::string_view text);
 
-// Removes one pair of quotes around the whole text, then cuts it at spaces;
-// runs of spaces give no empty words.
+// Calls f(word) for every word of text, as views into it: one pair of quotes
+// around the whole text is removed, then the text is cut at spaces, and the
+// white space behind each cut is skipped, so runs of spaces give no empty
+// words. The empty text, or one that starts with a space, gives an empty
+// first word.
+template <class F>
+void forEachWord(std::string_view text, F&& f) {
+    auto isQuote = [](char c) { return c == '"' || c == '\''; };
+    if (!text.empty() && isQuote(text.front()) && isQuote(text.back()))
+        text = text.size() == 1 ? std::string_view() : text.substr(1, text.size() - 2);
+    std::size_t pos = 0;
+    for (;;) {
+        std::size_t space = text.find(' ', pos);
+        if (space == std::string_view::npos) space = text.size();
+        f(text.substr(pos, space - pos));
+        pos = space + 1;
+        while (pos < text.size() && isSpace(static_cast<unsigned char>(text[pos]))) ++pos;
+        if (pos >= text.size()) return;
+    }
+}
+
+// The words of forEachWord as strings.
 std::vector<std::string> splitWords(std::string_view text);
+
+// The lower-case form of a text: the text itself when it has no capital
+// letter, else a copy, kept inside the object when it is short, so that the
+// checks of a declaration cost no allocation. The text must outlive it.
+class LowerCopy {
+public:
+    explicit LowerCopy(std::string_view text);
+    LowerCopy(const LowerCopy&) = delete;
+    LowerCopy& operator=(const LowerCopy&) = delete;
+    std::string_view view() const { return view_; }
+
+private:
+    static constexpr std::size_t kInline = 64;
+    char inline_[kInline];  // the copy when it fits
+    std::string heap_;      // otherwise
+    std::string_view view_;
+};
 
 }  // namespace qm

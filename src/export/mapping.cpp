@@ -94,9 +94,9 @@ const char* listStyleType(const RecordView& r) {
 }
 
 // Collects the declarations of one rule in order.
-class DeclarationSink {
+class RuleDeclarations {
 public:
-    DeclarationSink() : list_(StyleFactory::instance().createDeclarationList()) {}
+    RuleDeclarations() : list_(StyleFactory::instance().createDeclarationList()) {}
     void add(PropertyId id, std::string_view value) {
         list_->push_back(StyleFactory::instance().createDeclaration(id, value));
     }
@@ -199,7 +199,7 @@ std::unique_ptr<Rule> mapRecord(RecordView r, std::u16string_view name, int pixe
     auto present = [&](std::uint32_t bit) { return paragraph || (charMask & bit) != 0; };
     const bool bodyStyle = r.nameBytes() == 10 && name.size() >= 4 && equalsAsciiNoCase(name.substr(0, 4), "body");
 
-    DeclarationSink out;
+    RuleDeclarations out;
     if (paragraph) {
         const std::uint16_t flags = r.paraFlags();
         switch (flags & PF_ALIGN_MASK) {

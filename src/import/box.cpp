@@ -62,7 +62,7 @@ unsigned boxSides(PropertyId id, PropertyId all, PropertyId left, PropertyId top
 
 // Twips of a value text, or -1 when it is no length (em and percentages
 // included).
-std::int32_t twipsOrNone(const CssValue& v) {
+std::int32_t twipsOrNone(const Length& v) {
     std::int32_t twips = 0;
     return lengthInTwips(v, twips) ? twips : -1;
 }
@@ -73,7 +73,7 @@ std::int32_t twipsOrNone(const CssValue& v) {
 void mapLayoutLength(MapContext& ctx, PropertyId property, std::uint32_t tag, bool emAllowed) {
     std::string_view text = ctx.valueTextOf(property);
     if (text.empty()) return;
-    const CssValue v = parseValue(text);
+    const Length v = parseLength(text);
     std::int32_t value = 0;
     std::uint32_t code = ENTRY_CODE_TWIPS;
     if (lengthInTwips(v, value)) {
@@ -87,6 +87,27 @@ void mapLayoutLength(MapContext& ctx, PropertyId property, std::uint32_t tag, bo
     if (value >= 0) ctx.appendLength(tag, code, value);
 }
 
+// The properties each box operation reads, in ascending order.
+constexpr PropertyId kBorderProperties[] = {
+    PROP_BORDER_TOP_STYLE, PROP_BORDER_RIGHT_STYLE, PROP_BORDER_BOTTOM_STYLE, PROP_BORDER_LEFT_STYLE,
+    PROP_BORDER_TOP_WIDTH, PROP_BORDER_RIGHT_WIDTH, PROP_BORDER_BOTTOM_WIDTH, PROP_BORDER_LEFT_WIDTH,
+    PROP_BORDER,           PROP_BORDER_TOP,         PROP_BORDER_RIGHT,        PROP_BORDER_BOTTOM,
+    PROP_BORDER_LEFT,
+};
+constexpr PropertyId kPaddingProperties[] = {PROP_PADDING_TOP, PROP_PADDING_RIGHT, PROP_PADDING_BOTTOM,
+                                             PROP_PADDING_LEFT, PROP_PADDING};
+constexpr PropertyId kMarginProperties[] = {PROP_MARGIN_TOP, PROP_MARGIN_RIGHT, PROP_MARGIN_BOTTOM, PROP_MARGIN_LEFT,
+                                            PROP_MARGIN};
+
+template <std::size_t N>
+constexpr bool ascending(const PropertyId (&ids)[N]) {
+    for (std::size_t i = 1; i < N; ++i)
+        if (ids[i - 1] >= ids[i]) return false;
+    return true;
+}
+static_assert(ascending(kBorderProperties) && ascending(kPaddingProperties) && ascending(kMarginProperties),
+              "BoxDeclarations::forEachOf takes its properties in ascending order");
+
 }  // namespace
 
 FrameResult analyseFrame(const BoxDeclarations& declarations) {
@@ -95,13 +116,13 @@ FrameResult analyseFrame(const BoxDeclarations& declarations) {
     FrameLine line[4] = {LINE_NONE, LINE_NONE, LINE_NONE, LINE_NONE};
     std::array<std::int32_t, 4>& width = result.sideWidth;
 
-    declarations.forEach([&](PropertyId id, std::string_view text) {
+    declarations.forEachOf(kBorderProperties, [&](PropertyId id, std::string_view text) {
         const BorderTarget target = borderTarget(id);
         if (target.sides == 0) return;
         std::int32_t w = 1;
         FrameLine l = LINE_NONE;
         if (!text.empty()) {
-            const CssValue v = target.width ? parseValue(text) : CssValue{};
+            const Length v = target.width ? parseLength(text) : Length{};
             if (target.width && v.unit != UNIT_NONE) {
                 w = toTwips(v.number, v.unit);
             } else {
@@ -164,11 +185,11 @@ FrameResult analyseFrame(const BoxDeclarations& declarations) {
 
 std::array<std::int32_t, 4> collectPadding(const BoxDeclarations& declarations) {
     std::array<std::int32_t, 4> padding{-1, -1, -1, -1};
-    declarations.forEach([&](PropertyId id, std::string_view text) {
+    declarations.forEachOf(kPaddingProperties, [&](PropertyId id, std::string_view text) {
         const unsigned sides =
             boxSides(id, PROP_PADDING, PROP_PADDING_LEFT, PROP_PADDING_TOP, PROP_PADDING_RIGHT, PROP_PADDING_BOTTOM);
         if (sides == 0) return;
-        const std::int32_t v = twipsOrNone(parseValue(text));
+        const std::int32_t v = twipsOrNone(parseLength(text));
         for (int s = 0; s < 4; ++s)
             if (sides & (1u << s)) padding[s] = v;
     });
@@ -220,13 +241,13 @@ void mapMargins(MapContext& ctx) {
     const BoxDeclarations declarations = ctx.boxDeclarations();
     if (declarations.empty()) return;
 
-    CssValue slot[4];
-    for (CssValue& v : slot) v.number = -1;
-    declarations.forEach([&](PropertyId id, std::string_view text) {
+    Length slot[4];
+    for (Length& v : slot) v.number = -1;
+    declarations.forEachOf(kMarginProperties, [&](PropertyId id, std::string_view text) {
         const unsigned sides =
             boxSides(id, PROP_MARGIN, PROP_MARGIN_LEFT, PROP_MARGIN_TOP, PROP_MARGIN_RIGHT, PROP_MARGIN_BOTTOM);
         if (sides == 0) return;
-        const CssValue v = parseValue(text);
+        const Length v = parseLength(text);
         for (int s = 0; s < 4; ++s)
             if (sides & (1u << s)) slot[s] = v;
     });

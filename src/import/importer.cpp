@@ -22,6 +22,11 @@ namespace {
 
 using namespace importlimits;
 
+// The least a record for a selector text of length bytes can take: the
+// fixed part and a name of one unit per byte and the zero unit. Kept in 64
+// bits, so that the sum over all names cannot wrap.
+std::uint64_t minimumRecordBytes(std::size_t length) { return RECORD_FIXED_BYTES + 2 * (std::uint64_t(length) + 1); }
+
 // Locks a global block for the lifetime of the object; a block that cannot
 // be locked raises 3.
 class BlockLock {
@@ -148,26 +153,29 @@ void CssImporter::convertToAnsi(const char16_t* units, std::size_t count) {
 
 void CssImporter::run() {
     decodeText();
-    sheet_ = std::make_unique<Stylesheet>();
-    if (parseStyleSheet(text_, *sheet_) != 0 || sheet_->isEmpty()) raise(FLT_ERR_GENERAL);
-    // The mapping only resolves names, which never adds or removes rules,
-    // so the rule list can be walked in place.
-    for (const auto& rule : sheet_->rules())
-        for (const auto& selector : rule->selectors)
-            if (selector) convertSelector(selector->text());
+    if (parseStyleSheet(text_, sheet_) != 0 || sheet_.isEmpty()) raise(FLT_ERR_GENERAL);
+    // The sheet numbers its distinct selector texts in the order in which
+    // they first appear among the rules' selectors, which is the order of
+    // the records. A text that occurs again would only meet its own name in
+    // the name set.
+    for (std::size_t i = 0; i < sheet_.nameCount(); ++i) minimumLeft_ += minimumRecordBytes(sheet_.name(i).size());
+    for (std::size_t i = 0; i < sheet_.nameCount(); ++i) convertName(i);
     finishBlock();
 }
 
-// Produces the record of one selector text unless it already has one, its
-// name cannot be converted, or its UTF-16 name does not fit nameBytes.
-void CssImporter::convertSelector(const std::string& selectorText) {
+// Produces the record of one selector text unless an earlier text gave the
+// same UTF-16 name, its name cannot be converted, or its UTF-16 name does
+// not fit nameBytes.
+void CssImporter::convertName(std::size_t index) {
+    const std::string_view selectorText = sheet_.name(index);  // followed by a zero byte
+    minimumLeft_ -= minimumRecordBytes(selectorText.size());
     // Every ANSI byte gives at most one UTF-16 unit, so the name fits as many
     // units as the text has bytes, plus the zero unit. A text too long to
     // convert would also be far too long for nameBytes.
     const std::size_t capacity = selectorText.size() + 1;
     if (capacity > MAX_TEXT_UNITS) return;
     if (name_.size() < capacity) name_.resize(capacity);
-    const int units = platform::ansiToWide(selectorText.c_str(), -1, name_.data(), static_cast<int>(capacity));
+    const int units = platform::ansiToWide(selectorText.data(), -1, name_.data(), static_cast<int>(capacity));
     if (units <= 0) return;
     nameUnits_ = static_cast<std::size_t>(units);
     if (2 * nameUnits_ > MAX_NAME_BYTES) return;
@@ -176,11 +184,13 @@ void CssImporter::convertSelector(const std::string& selectorText) {
     if (names_.insert(std::u16string_view(name_.data(), nameUnits_ - 1))) return;
 
     beginRecord();
-    MapContext ctx(*sheet_, selectorText, *this, wideScratch_);
+    sheet_.resolve(index, values_);
+    MapContext ctx(sheet_, index, values_, *this, wideScratch_);
     mapRecord(ctx);
     // The copy that beginRecord appended holds provisional values; only now
     // are recordLength and the other fields final.
     std::memcpy(staging_.data() + recordStart_, fixed_.bytes.data(), RECORD_FIXED_BYTES);
+    completeMinimum_ += RECORD_FIXED_BYTES + 2 * nameUnits_;
 }
 
 void CssImporter::beginRecord() {
@@ -234,7 +244,7 @@ void CssImporter::flushRecords(bool all) {
     const std::size_t k = all ? stagingUsed_ : stagingUsed_ - recordBytes_;
     if (k == 0) return;
     if (k > MAX_BLOCK_BYTES - blockSize_) raise(FLT_ERR_MEMORY);
-    reserveBlock(blockSize_ + k);
+    reserveBlock(blockSize_ + k, projectedBlockBytes(k, all));
     {
         BlockLock lock(block_);
         std::memcpy(lock.bytes() + blockSize_, staging_.data(), k);
@@ -248,20 +258,39 @@ void CssImporter::flushRecords(bool all) {
     recordStart_ = 0;
 }
 
-// Makes the output block hold at least bytes, allocating it at that size
-// or growing it geometrically (zero-filled) so that the copying over all
-// batches stays linear. Raises 3 on failure; the old block stays valid.
-void CssImporter::reserveBlock(std::size_t bytes) {
+// The size the output block will likely end at, when k more bytes of
+// records are about to go into it (all: they are the last). The records
+// still to come are at least their fixed part and their name; they are
+// taken to exceed that by the same factor as the complete records did.
+std::size_t CssImporter::projectedBlockBytes(std::size_t k, bool all) const {
+    const std::uint64_t placed = std::uint64_t(blockSize_) + k;
+    if (all) return static_cast<std::size_t>(placed);
+    const std::uint64_t complete = placed - IMPORT_HEADER_BYTES;
+    std::uint64_t left = std::uint64_t(recordBytes_) + minimumLeft_;
+    if (completeMinimum_ != 0 && complete > completeMinimum_) left = left * complete / completeMinimum_;
+    const std::uint64_t projected = placed + left + left / 64;  // a little room for misjudgement
+    return static_cast<std::size_t>(std::min<std::uint64_t>(projected, MAX_BLOCK_BYTES));
+}
+
+// Makes the output block hold at least bytes. It is allocated, or grown
+// (zero-filled), to the projected size when that is larger, so that it
+// usually takes one allocation and a final cut; a growth is at least a
+// quarter of the capacity, so that the copying over all batches stays
+// linear however the projection errs. Raises 3 on failure; the old block
+// stays valid.
+void CssImporter::reserveBlock(std::size_t bytes, std::size_t projected) {
     if (!block_) {
-        platform::MemHandle h = platform::memAlloc(bytes);
+        const std::size_t size = std::max(bytes, projected);
+        platform::MemHandle h = platform::memAlloc(size);
         if (!h) raise(FLT_ERR_MEMORY);
         block_ = h;
-        blockCapacity_ = bytes;
+        blockCapacity_ = size;
         return;
     }
     if (bytes <= blockCapacity_) return;
-    const std::size_t doubled = blockCapacity_ > MAX_BLOCK_BYTES / 2 ? MAX_BLOCK_BYTES : 2 * blockCapacity_;
-    const std::size_t grown = std::max(bytes, doubled);
+    const std::size_t quarter = blockCapacity_ / 4;
+    const std::size_t floor = blockCapacity_ > MAX_BLOCK_BYTES - quarter ? MAX_BLOCK_BYTES : blockCapacity_ + quarter;
+    const std::size_t grown = std::max({bytes, projected, floor});
     platform::MemHandle h = platform::memReAlloc(block_, grown);
     if (!h) raise(FLT_ERR_MEMORY);
     block_ = h;
@@ -276,7 +305,7 @@ void CssImporter::finishBlock() {
     if (recordCount_ != 0)
         flushRecords(true);
     else
-        reserveBlock(IMPORT_HEADER_BYTES);
+        reserveBlock(IMPORT_HEADER_BYTES, IMPORT_HEADER_BYTES);
     if (blockCapacity_ != blockSize_) {
         platform::MemHandle h = platform::memReAlloc(block_, blockSize_);
         if (!h) raise(FLT_ERR_MEMORY);

@@ -1,7 +1,7 @@
 // CssImporter: the work object behind QM_Import, for one call.
 //
 // It checks the call's arguments, brings the CSS text into the ANSI code
-// page, parses it into a Stylesheet and produces one host style record for
+// page, parses it into a FlatSheet and produces one host style record for
 // every distinct selector text, in text order. Records are assembled in a
 // staging buffer and moved in batches into a moveable global-memory block,
 // the import output block, whose handle goes to the host only at the very
@@ -18,7 +18,7 @@
 #include "filter/host_record.h"
 #include "import/mapping.h"
 #include "import/name_set.h"
-#include "model/stylesheet.h"
+#include "model/flat_sheet.h"
 #include "platform/platform.h"
 
 namespace qm {
@@ -39,11 +39,12 @@ private:
     void decodeUtf16(const std::uint8_t* text, bool bigEndian);
     void decodeUtf8(const char* text);
     void convertToAnsi(const char16_t* units, std::size_t count);
-    void convertSelector(const std::string& selectorText);
+    void convertName(std::size_t index);
     void beginRecord();
     std::uint8_t* appendSpace(std::size_t n);
     void flushRecords(bool all);
-    void reserveBlock(std::size_t bytes);
+    std::size_t projectedBlockBytes(std::size_t k, bool all) const;
+    void reserveBlock(std::size_t bytes, std::size_t projected);
     void finishBlock();
 
     // RecordBuilder, for the mapping.
@@ -59,8 +60,11 @@ private:
     std::size_t blockCapacity_ = 0;        // bytes allocated for block_
     std::size_t blockSize_ = IMPORT_HEADER_BYTES;  // header field: bytes of the block in use
     std::uint32_t recordCount_ = 0;        // header field: records produced
+    std::uint64_t minimumLeft_ = 0;        // least bytes of the records of the names not yet converted
+    std::uint64_t completeMinimum_ = 0;    // least bytes of the records completed, for the projection
 
-    std::unique_ptr<Stylesheet> sheet_;    // the parsed text
+    FlatSheet sheet_;                      // the parsed text
+    StyleValues values_;                   // the resolution of the current record's name
     RecordFixedPart fixed_;                // fixed part of the record being built
 
     std::vector<std::uint8_t> staging_;    // staging buffer (its size may exceed the capacity below)

@@ -21,12 +21,17 @@ namespace qm {
 
 // ---- Context and shared helpers ---------------------------------------------
 
-MapContext::MapContext(Stylesheet& sheet_, std::string_view selectorText, RecordBuilder& out_,
+MapContext::MapContext(Stylesheet& sheet, std::string_view selectorText, RecordBuilder& out_,
                        std::u16string& wideScratch)
-    : sheet(sheet_), name(selectorText), out(out_), rec(out_.fixedPart()), wide(wideScratch) {}
+    : out(out_), rec(out_.fixedPart()), wide(wideScratch), sheet_(&sheet), name_(selectorText) {}
 
-std::string_view MapContext::valueTextOf(PropertyId id) const {
-    return style ? style->valueView(id) : std::string_view();
+MapContext::MapContext(const FlatSheet& flat, std::size_t nameIndex, const StyleValues& values, RecordBuilder& out_,
+                       std::u16string& wideScratch)
+    : out(out_), rec(out_.fixedPart()), wide(wideScratch), flat_(&flat), nameIndex_(nameIndex), values_(&values) {}
+
+bool MapContext::resolveStyle() {
+    if (sheet_) style_ = sheet_->resolve(name_);
+    return values_ ? !values_->empty() : !style_->empty();
 }
 
 ValueId MapContext::valueIdOf(PropertyId id) const {
@@ -41,13 +46,16 @@ BoxDeclarations MapContext::boxDeclarations() {
     static constexpr PropertyId multiSide[] = {PROP_BORDER, PROP_BORDER_TOP, PROP_BORDER_RIGHT, PROP_BORDER_BOTTOM,
                                                PROP_BORDER_LEFT, PROP_MARGIN, PROP_PADDING};
     bool ordered = false;
-    for (PropertyId id : multiSide) ordered = ordered || style->has(id);
-    if (!ordered) return BoxDeclarations(*style);
+    for (PropertyId id : multiSide) ordered = ordered || hasValue(id);
+    if (!ordered) return values_ ? BoxDeclarations(*values_) : BoxDeclarations(*style_);
     if (!declarationsLoaded_) {
-        declarations_ = sheet.declarationsFor(name);
+        if (flat_)
+            flat_->declarationsFor(nameIndex_, pairs_);
+        else
+            declarations_ = sheet_->declarationsFor(name_);
         declarationsLoaded_ = true;
     }
-    return BoxDeclarations(declarations_);
+    return flat_ ? BoxDeclarations(pairs_) : BoxDeclarations(declarations_);
 }
 
 void MapContext::appendKeyword(std::uint32_t tag, std::uint32_t code) {
@@ -74,7 +82,7 @@ void MapContext::appendCellBlock(const CellBlock& cell) {
     out.appendBytes(bytes, sizeof bytes);
 }
 
-bool lengthInTwips(const CssValue& v, std::int32_t& twips) {
+bool lengthInTwips(const Length& v, std::int32_t& twips) {
     switch (v.unit) {
     case UNIT_PT:
     case UNIT_PX:
@@ -167,8 +175,7 @@ constexpr DisplayRow DISPLAY_ROWS[] = {
 // no paragraph or character style for.
 bool mapDisplay(MapContext& ctx) {
     ctx.table = false;
-    ctx.style = ctx.sheet.resolve(ctx.name);
-    if (ctx.style->empty()) return false;
+    if (!ctx.resolveStyle()) return false;
 
     std::uint16_t kind = STYLE_PARAGRAPH;
     std::uint32_t code = 0;
@@ -262,7 +269,7 @@ void mapParagraph(MapContext& ctx) {
         if (equalsIgnoreCase(lineHeight, "normal")) {
             spacing = 100;
         } else {
-            const CssValue v = parseValue(lineHeight);
+            const Length v = parseLength(lineHeight);
             std::int32_t twips = 0;
             if (lengthInTwips(v, twips))
                 spacing = 0x8000 | std::clamp<std::int64_t>(twips, 0, 0x7FFF);
@@ -282,7 +289,7 @@ void mapParagraph(MapContext& ctx) {
     if (!ctx.table) {
         std::string_view indent = ctx.valueTextOf(PROP_TEXT_INDENT);
         if (!indent.empty()) {
-            const CssValue v = parseValue(indent);
+            const Length v = parseLength(indent);
             std::int32_t twips = 0;
             if (lengthInTwips(v, twips)) {
                 rec.setFirstIndent(clampS16(twips));

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "filter/host_record.h"
+#include "model/flat_sheet.h"
 #include "model/stylesheet.h"
 #include "model/tables.h"
 #include "model/value.h"
@@ -40,43 +42,86 @@ protected:
 // between properties does not matter; that form costs no allocation.
 class BoxDeclarations {
 public:
+    using Pairs = std::vector<std::pair<PropertyId, std::string_view>>;
     explicit BoxDeclarations(const std::vector<const Declaration*>& list) : list_(&list) {}
+    explicit BoxDeclarations(const Pairs& pairs) : pairs_(&pairs) {}
     explicit BoxDeclarations(const ResolvedStyle& style) : style_(&style) {}
+    explicit BoxDeclarations(const StyleValues& values) : values_(&values) {}
 
-    bool empty() const { return list_ ? list_->empty() : style_->empty(); }
+    bool empty() const {
+        if (list_) return list_->empty();
+        if (pairs_) return pairs_->empty();
+        return style_ ? style_->empty() : values_->empty();
+    }
     // Calls f(PropertyId, std::string_view value) for each declaration.
     template <class F>
-    void forEach(F&& f) const {
-        if (list_) {
-            for (const Declaration* d : *list_) f(d->propertyId(), std::string_view(d->value()));
+    void forEach(F&& f) const;
+    // The same for the declarations of the properties in ids (ascending),
+    // in the same order. The resolved values are looked up directly.
+    template <std::size_t N, class F>
+    void forEachOf(const PropertyId (&ids)[N], F&& f) const {
+        if (values_) {
+            for (PropertyId id : ids)
+                if (values_->has(id)) f(id, values_->value(id));
+        } else if (style_) {
+            for (PropertyId id : ids)
+                if (style_->has(id)) f(id, style_->valueView(id));
         } else {
-            for (const auto& [id, value] : style_->values()) f(id, std::string_view(value));
+            forEach([&](PropertyId id, std::string_view value) {
+                for (PropertyId wanted : ids)
+                    if (id == wanted) {
+                        f(id, value);
+                        return;
+                    }
+            });
         }
     }
 
 private:
     const std::vector<const Declaration*>* list_ = nullptr;  // the ordered declarations
+    const Pairs* pairs_ = nullptr;                           // or the same as pairs
     const ResolvedStyle* style_ = nullptr;                   // or the resolved values
+    const StyleValues* values_ = nullptr;                    // or the same in flat form
 };
 
+template <class F>
+void BoxDeclarations::forEach(F&& f) const {
+    if (list_) {
+        for (const Declaration* d : *list_) f(d->propertyId(), std::string_view(d->value()));
+    } else if (pairs_) {
+        for (const auto& [id, value] : *pairs_) f(id, value);
+    } else if (style_) {
+        for (const auto& [id, value] : style_->values()) f(id, std::string_view(value));
+    } else {
+        values_->forEach(f);
+    }
+}
+
 // What one record's mapping works with. Built by the caller for each record
-// and handed to mapRecord; the helpers are shared with box.cpp.
+// and handed to mapRecord; the helpers are shared with box.cpp. The style
+// comes either from a Stylesheet, which the mapping resolves the name in,
+// or from a FlatSheet whose resolution of the name the caller has made.
 class MapContext {
 public:
     // wideScratch is a buffer the caller keeps between records, so that the
     // face-name conversion costs no allocation per record.
     MapContext(Stylesheet& sheet, std::string_view selectorText, RecordBuilder& out, std::u16string& wideScratch);
+    // values is flat's resolution of its name number nameIndex.
+    MapContext(const FlatSheet& flat, std::size_t nameIndex, const StyleValues& values, RecordBuilder& out,
+               std::u16string& wideScratch);
 
-    Stylesheet& sheet;          // the parsed style sheet
-    std::string_view name;      // the record's selector text
     RecordBuilder& out;         // appends entries to the record
     RecordView rec;             // the record's fixed part
     std::u16string& wide;       // conversion scratch
-    const ResolvedStyle* style = nullptr;  // set by mapDisplay
     bool table = false;         // the table flag: the record is a table element
 
+    // Resolves the name (a Stylesheet's) and tells whether any value applies.
+    bool resolveStyle();
     // The resolved value text of a property; empty when it is not set.
-    std::string_view valueTextOf(PropertyId id) const;
+    std::string_view valueTextOf(PropertyId id) const {
+        return values_ ? values_->value(id) : style_ ? style_->valueView(id) : std::string_view();
+    }
+    bool hasValue(PropertyId id) const { return values_ ? values_->has(id) : style_ && style_->has(id); }
     // The keyword of that text (exact, lower case only); 0 when none.
     ValueId valueIdOf(PropertyId id) const;
     // The declarations the box operations read (see BoxDeclarations). The
@@ -90,8 +135,15 @@ public:
     void appendCellBlock(const CellBlock& cell);
 
 private:
-    std::vector<const Declaration*> declarations_;  // cached declarationsFor
-    bool declarationsLoaded_ = false;               // declarations_ is filled
+    Stylesheet* sheet_ = nullptr;           // the Stylesheet form
+    std::string_view name_;                 // with the record's selector text
+    const ResolvedStyle* style_ = nullptr;  // set by resolveStyle
+    const FlatSheet* flat_ = nullptr;       // or the flat form
+    std::size_t nameIndex_ = 0;             // with the number of the name
+    const StyleValues* values_ = nullptr;   // and its resolution
+    std::vector<const Declaration*> declarations_;  // cached declarationsFor (Stylesheet)
+    BoxDeclarations::Pairs pairs_;                  // the same (FlatSheet)
+    bool declarationsLoaded_ = false;               // declarations_ or pairs_ is filled
 };
 
 // Runs the whole mapping for the record in ctx (display, cell, paragraph,
@@ -104,7 +156,7 @@ void mapRecord(MapContext& ctx);
 
 // Twips of a value whose unit has a fixed size (pt, px, cm, mm, pc, in);
 // false for every other unit.
-bool lengthInTwips(const CssValue& v, std::int32_t& twips);
+bool lengthInTwips(const Length& v, std::int32_t& twips);
 // Clamps to the range of the field a value goes to, instead of keeping the
 // low bits of a value that does not fit.
 std::int16_t clampS16(std::int64_t v);

@@ -7,14 +7,15 @@
 #include "model/color.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "css/text.h"
+#include "model/name_index.h"
 #include "platform/platform.h"
 
 namespace qm {
@@ -96,23 +97,57 @@ constexpr SystemColor kSystemColors[] = {
 };
 static_assert(std::size(kSystemColors) == 26, "the system colours");
 
+constexpr std::size_t kColorCount = std::size(kNamedColors) + std::size(kSystemColors);
+
+// Every colour name with its position in the colour texts plus one: the
+// named colours first, then the system colours.
+struct ColorName {
+    std::string_view name;
+    int id;
+};
+
+constexpr std::array<ColorName, kColorCount> makeColorNames() {
+    std::array<ColorName, kColorCount> names{};
+    std::size_t i = 0;
+    for (const NamedColor& c : kNamedColors) {
+        names[i] = {c.name, int(i + 1)};
+        ++i;
+    }
+    for (const SystemColor& c : kSystemColors) {
+        names[i] = {c.name, int(i + 1)};
+        ++i;
+    }
+    return names;
+}
+constexpr std::array<ColorName, kColorCount> kColorNames = makeColorNames();
+
+constexpr bool namesAreDistinct() {
+    for (std::size_t i = 0; i < kColorCount; ++i)
+        for (std::size_t j = i + 1; j < kColorCount; ++j)
+            if (kColorNames[i].name == kColorNames[j].name) return false;
+    return true;
+}
+static_assert(namesAreDistinct(), "a name stands for one colour");
+
+constexpr NameIndex<kColorCount, 1024> kColorIndex(kColorNames);
+static_assert(kColorIndex.longestProbe <= 2, "every name next to its hash");
+
+constexpr std::size_t shortestName() {
+    std::size_t shortest = kColorNames[0].name.size();
+    for (const ColorName& c : kColorNames) shortest = std::min(shortest, c.name.size());
+    return shortest;
+}
+
 constexpr std::size_t longestName() {
     std::size_t longest = 0;
-    for (const NamedColor& c : kNamedColors) longest = std::max(longest, std::char_traits<char>::length(c.name));
-    for (const SystemColor& c : kSystemColors) longest = std::max(longest, std::char_traits<char>::length(c.name));
+    for (const ColorName& c : kColorNames) longest = std::max(longest, c.name.size());
     return longest;
 }
 
-// No text longer than this can be a colour name.
+// No text shorter or longer than these can be a colour name.
+constexpr std::size_t kShortestColorName = shortestName();
 constexpr std::size_t kLongestColorName = longestName();
-
-struct TableEntry {
-    std::string name;  // lower-case colour name
-    char text[8];      // "#rrggbb" and a terminating zero
-};
-
-// All 173 colours sorted by name for bisection.
-using ColorTable = std::vector<TableEntry>;
+static_assert(kLongestColorName == LONGEST_COLOR_NAME, "the bound callers see");
 
 // Writes a colour as "#rrggbb" in lower case, red first.
 void formatHex(ColorRef color, char (&out)[8]) {
@@ -126,34 +161,30 @@ void formatHex(ColorRef color, char (&out)[8]) {
     out[7] = '\0';
 }
 
-// The named colours with their fixed texts and the system colours as the
-// platform reports them now, sorted by name.
-ColorTable buildTable() {
-    ColorTable table;
-    table.reserve(std::size(kNamedColors) + std::size(kSystemColors));
-    for (const NamedColor& c : kNamedColors) {
-        TableEntry e{c.name, {}};
-        std::memcpy(e.text, c.text, 8);
-        table.push_back(std::move(e));
-    }
-    for (const SystemColor& c : kSystemColors) {
-        TableEntry e{c.name, {}};
-        formatHex(platform::systemColor(c.index), e.text);
-        table.push_back(std::move(e));
-    }
-    std::sort(table.begin(), table.end(), [](const TableEntry& a, const TableEntry& b) { return a.name < b.name; });
-    return table;
+// The "#rrggbb" text of every colour, in the order of kColorNames: the named
+// colours' fixed texts and the system colours as the platform reports them
+// now.
+struct ColorTexts {
+    char text[kColorCount][8];  // "#rrggbb" and a terminating zero
+};
+
+ColorTexts buildTexts() {
+    ColorTexts t{};
+    std::size_t i = 0;
+    for (const NamedColor& c : kNamedColors) std::memcpy(t.text[i++], c.text, 8);
+    for (const SystemColor& c : kSystemColors) formatHex(platform::systemColor(c.index), t.text[i++]);
+    return t;
 }
 
 // Built on first use, which the initialiser below makes happen while the
 // module loads; the function-local static makes the order of static
 // initialisation across modules irrelevant.
-const ColorTable& colorTable() {
-    static const ColorTable table = buildTable();
-    return table;
+const ColorTexts& colorTexts() {
+    static const ColorTexts texts = buildTexts();
+    return texts;
 }
 
-[[maybe_unused]] const bool kTableBuiltAtLoad = (colorTable(), true);
+[[maybe_unused]] const bool kTableBuiltAtLoad = (colorTexts(), true);
 
 // Bounds of the rgb() reader. Beyond them the arithmetic would overflow (and
 // a divisor that wrapped to zero would trap); neither changes any colour:
@@ -181,9 +212,25 @@ long readHexNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-// "#rrggbb" (seven characters): the first two digits are red.
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "#rrggbb" (seven characters): the first two digits are red. Six hex
+// digits, the usual case, are read directly; anything else the way strtol
+// reads it.
 ColorRef parseHex7(std::string_view text) {
-    const auto v = static_cast<std::uint32_t>(readHexNumber(text.substr(1)));
+    std::uint32_t v = 0;
+    bool digits = true;
+    for (std::size_t i = 1; i < 7 && digits; ++i) {
+        const int d = hexValue(text[i]);
+        digits = d >= 0;
+        v = v << 4 | std::uint32_t(d);
+    }
+    if (!digits) v = static_cast<std::uint32_t>(readHexNumber(text.substr(1)));
     return ((v >> 16) & 0xFF) | (((v >> 8) & 0xFF) << 8) | ((v & 0xFF) << 16);
 }
 
@@ -242,10 +289,9 @@ ColorRef parseRgbComponents(std::string_view text, std::size_t pos) {
 }  // namespace
 
 const char* namedColorText(std::string_view lowerName) {
-    const ColorTable& table = colorTable();
-    auto it = std::lower_bound(table.begin(), table.end(), lowerName,
-                               [](const TableEntry& e, std::string_view key) { return std::string_view(e.name) < key; });
-    return (it != table.end() && it->name == lowerName) ? it->text : nullptr;
+    if (lowerName.size() < kShortestColorName || lowerName.size() > kLongestColorName) return nullptr;
+    const int id = kColorIndex.find(lowerName);
+    return id ? colorTexts().text[id - 1] : nullptr;
 }
 
 ColorRef parseColor(const char* text) {

@@ -2,6 +2,7 @@
 // names (147 named colours and 26 system colours read once at load time).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -9,6 +10,9 @@ namespace qm {
 
 using ColorRef = std::uint32_t;
 constexpr ColorRef NO_COLOR = 0xFFFFFFFF;  // what parseColor gives for text that is no colour
+
+// The longest colour name ("lightgoldenrodyellow"): no longer text is one.
+constexpr std::size_t LONGEST_COLOR_NAME = 20;
 
 // #rgb, #rrggbb, a colour name (any letter case), rgb(r,g,b) with integers or
 // percentages; NO_COLOR for anything else, and for null.

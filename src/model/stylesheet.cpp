@@ -102,6 +102,10 @@ std::vector<const Declaration*> Stylesheet::declarationsFor(std::string_view nam
     return out;
 }
 
+void DeclarationListSink::add(PropertyId id, std::string_view value) {
+    list_.push_back(StyleFactory::instance().createDeclaration(id, value));
+}
+
 StyleFactory& StyleFactory::instance() {
     static StyleFactory factory;
     return factory;
@@ -113,8 +117,7 @@ std::unique_ptr<Declaration> StyleFactory::createDeclaration(PropertyId id, cons
 }
 
 std::unique_ptr<Declaration> StyleFactory::createDeclaration(PropertyId id, std::string_view value) const {
-    std::string text(value);
-    stripQuotes(text);
+    std::string text(strippedQuotes(value));
     switch (id) {
     case PROP_BACKGROUND_COLOR:
     case PROP_COLOR: return std::make_unique<ColorDecl>(id, std::move(text));

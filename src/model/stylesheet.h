@@ -60,6 +60,29 @@ public:
 using SelectorList = std::vector<std::unique_ptr<Selector>>;
 using DeclarationList = std::vector<std::unique_ptr<Declaration>>;
 
+// Where the reader puts the longhands it accepts, in the order it produces
+// them. value is the text as accepted: trailing white space removed, a pair
+// of enclosing quotes still there (the receiver removes it, as the factory
+// does).
+class DeclarationSink {
+public:
+    virtual void add(PropertyId id, std::string_view value) = 0;
+
+protected:
+    ~DeclarationSink() = default;
+};
+
+// Makes a Declaration of each longhand through the factory and appends it to
+// a list.
+class DeclarationListSink final : public DeclarationSink {
+public:
+    explicit DeclarationListSink(DeclarationList& list) : list_(list) {}
+    void add(PropertyId id, std::string_view value) override;
+
+private:
+    DeclarationList& list_;
+};
+
 struct Rule {
     SelectorList selectors;        // in the order written
     DeclarationList declarations;  // in the order produced (shorthands expanded)

@@ -1,10 +1,16 @@
-// Constant property and keyword tables and their lookups. Lookup by name is a
-// bisection over a byte-wise sorted copy of each table, preceded by the
-// length bounds that every name in the tables satisfies (3..21 characters
-// for properties, 3..20 for keywords), which reject most garbage at once.
+// Constant property and keyword tables and their lookups. Lookup by name goes
+// through a hash index built at compile time, preceded by the length bounds
+// that every name in the tables satisfies (3..21 characters for properties,
+// 3..20 for keywords), which reject most garbage at once.
 #include "model/tables.h"
 
+#include "model/name_index.h"
+
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string_view>
 
 namespace qm {
 namespace {
@@ -126,113 +132,8 @@ constexpr PropertyEntry kPropertyTable[] = {
     {"padding", 102, "", false},
 };
 
-// The same names sorted byte-wise, for bisection.
-constexpr NameId kPropertiesByName[] = {
-    {"background", 89},
-    {"background-attachment", 1},
-    {"background-color", 2},
-    {"background-image", 3},
-    {"background-position", 4},
-    {"background-repeat", 5},
-    {"border", 90},
-    {"border-bottom", 95},
-    {"border-bottom-color", 10},
-    {"border-bottom-style", 14},
-    {"border-bottom-width", 18},
-    {"border-collapse", 6},
-    {"border-color", 91},
-    {"border-left", 96},
-    {"border-left-color", 11},
-    {"border-left-style", 15},
-    {"border-left-width", 19},
-    {"border-right", 94},
-    {"border-right-color", 9},
-    {"border-right-style", 13},
-    {"border-right-width", 17},
-    {"border-spacing", 7},
-    {"border-style", 92},
-    {"border-top", 93},
-    {"border-top-color", 8},
-    {"border-top-style", 12},
-    {"border-top-width", 16},
-    {"border-width", 97},
-    {"bottom", 20},
-    {"caption-side", 21},
-    {"clear", 22},
-    {"clip", 23},
-    {"color", 24},
-    {"content", 25},
-    {"counter-increment", 26},
-    {"counter-reset", 27},
-    {"cursor", 28},
-    {"direction", 29},
-    {"display", 30},
-    {"empty-cells", 31},
-    {"float", 32},
-    {"font", 98},
-    {"font-family", 33},
-    {"font-size", 34},
-    {"font-size-adjust", 35},
-    {"font-stretch", 36},
-    {"font-style", 37},
-    {"font-variant", 38},
-    {"font-weight", 39},
-    {"height", 40},
-    {"left", 41},
-    {"letter-spacing", 42},
-    {"line-height", 43},
-    {"list-style", 99},
-    {"list-style-image", 44},
-    {"list-style-position", 45},
-    {"list-style-type", 46},
-    {"margin", 100},
-    {"margin-bottom", 49},
-    {"margin-left", 50},
-    {"margin-right", 48},
-    {"margin-top", 47},
-    {"marker-offset", 51},
-    {"max-height", 52},
-    {"max-width", 53},
-    {"min-height", 54},
-    {"min-width", 55},
-    {"orphans", 56},
-    {"outline", 101},
-    {"outline-color", 57},
-    {"outline-style", 58},
-    {"outline-width", 59},
-    {"overflow", 60},
-    {"padding", 102},
-    {"padding-bottom", 63},
-    {"padding-left", 64},
-    {"padding-right", 62},
-    {"padding-top", 61},
-    {"page", 65},
-    {"page-break-after", 66},
-    {"page-break-before", 67},
-    {"page-break-inside", 68},
-    {"position", 69},
-    {"quotes", 70},
-    {"right", 71},
-    {"size", 72},
-    {"table-layout", 73},
-    {"text-align", 74},
-    {"text-decoration", 75},
-    {"text-decoration-color", 76},
-    {"text-indent", 77},
-    {"text-shadow", 78},
-    {"text-transform", 79},
-    {"top", 80},
-    {"unicode-bidi", 81},
-    {"vertical-align", 82},
-    {"visibility", 83},
-    {"white-space", 84},
-    {"widows", 85},
-    {"width", 86},
-    {"word-spacing", 87},
-    {"z-index", 88},
-};
-
-// Keywords sorted byte-wise, for bisection.
+// The value keywords with their identifiers (sorted byte-wise; the order
+// carries no meaning for the lookup).
 constexpr NameId kValuesByName[] = {
     {"-konq-around-floats", 173},
     {"-konq-center", 55},
@@ -411,34 +312,27 @@ constexpr NameId kValuesByName[] = {
 constexpr std::size_t kPropertyMinLength = 3, kPropertyMaxLength = 21;
 constexpr std::size_t kValueMinLength = 3, kValueMaxLength = 20;
 
-template <std::size_t N>
-int bisect(const NameId (&table)[N], std::string_view key) {
-    std::size_t lo = 0, hi = N;
-    while (lo < hi) {
-        std::size_t mid = lo + (hi - lo) / 2;
-        int c = table[mid].name.compare(key);
-        if (c == 0) return table[mid].id;
-        if (c < 0) lo = mid + 1; else hi = mid;
-    }
-    return 0;
+constexpr NameIndex<std::size(kPropertyTable), 512> kPropertyIndex(kPropertyTable);
+constexpr NameIndex<std::size(kValuesByName), 1024> kValueIndex(kValuesByName);
+static_assert(kPropertyIndex.longestProbe <= 2 && kValueIndex.longestProbe <= 2, "every name next to its hash");
+
+// Every identifier equals its row number, so lookup by identifier is an index.
+constexpr bool idsAreRowNumbers() {
+    for (std::size_t i = 0; i < std::size(kPropertyTable); ++i)
+        if (kPropertyTable[i].id != PropertyId(i + 1)) return false;
+    return std::size(kPropertyTable) == std::size_t(PROPERTY_COUNT);
 }
+static_assert(idsAreRowNumbers(), "the property table is in identifier order");
 
 const PropertyEntry* entryOf(PropertyId id) {
-    for (const PropertyEntry& e : kPropertyTable)
-        if (e.id == id) return &e;
-    return nullptr;
+    return (id >= 1 && id <= PROPERTY_COUNT) ? &kPropertyTable[id - 1] : nullptr;
 }
 
 }  // namespace
 
 PropertyId propertyIdByName(std::string_view name) {
     if (name.size() < kPropertyMinLength || name.size() > kPropertyMaxLength) return PROP_UNKNOWN;
-    char lower[kPropertyMaxLength];
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        char c = name[i];
-        lower[i] = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-    }
-    return PropertyId(bisect(kPropertiesByName, std::string_view(lower, name.size())));
+    return PropertyId(kPropertyIndex.findFolded(name));
 }
 
 PropertyId propertyIdByName(const char* name) {
@@ -462,7 +356,7 @@ bool propertyIsInherited(PropertyId id) {
 
 ValueId valueIdByName(std::string_view keyword) {
     if (keyword.size() < kValueMinLength || keyword.size() > kValueMaxLength) return VAL_UNKNOWN;
-    return bisect(kValuesByName, keyword);
+    return kValueIndex.find(keyword);
 }
 
 ValueId valueIdByName(const char* keyword) {

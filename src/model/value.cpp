@@ -3,7 +3,9 @@
 // point whatever the user's locale.
 #include "model/value.h"
 
+#include <cfloat>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -16,6 +18,48 @@ namespace qm {
 namespace {
 
 bool isNumberChar(char c) { return isDigit(static_cast<unsigned char>(c)) || c == '.'; }
+
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common short numbers without from_chars: digits with at most one
+// point, fifteen digits at most and no exponent behind them. Their digits
+// as an integer m (below 2^53) and 10^k (k fraction digits) are both exact
+// doubles, so m / 10^k, one correctly rounded division, is the correctly
+// rounded value of the text, which is what from_chars gives. Where the
+// arithmetic is carried out in a wider format and rounded twice (x87), only
+// integers take this way. Returns false for anything else.
+bool readShortNumber(const char* first, const char* last, double& value) {
+    std::uint64_t digits = 0;
+    int count = 0;
+    int fraction = -1;  // digits after the point; -1 while no point was seen
+    const char* p = first;
+    for (; p < last; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            if (++count > 15) return false;
+            digits = digits * 10 + std::uint64_t(c - '0');
+            if (fraction >= 0) ++fraction;
+        } else if (c == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            break;
+        }
+    }
+    if (count == 0) return false;                              // no digit: not a number, or from_chars decides
+    if (p < last && (*p == 'e' || *p == 'E')) return false;    // a possible exponent
+    if (fraction <= 0) {
+        value = double(digits);
+        return true;
+    }
+#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
+    value = double(digits) / kExactPowersOfTen[fraction];
+    return true;
+#else
+    return false;
+#endif
+}
 
 // Reads the longest prefix of text that is a decimal number, as the C
 // library's atof does in the classic locale: an optional sign, digits with
@@ -35,6 +79,7 @@ double readNumber(std::string_view text) {
     const char* first = text.data() + i;
     const char* last = text.data() + text.size();
     double value = 0;
+    if (readShortNumber(first, last, value)) return negative ? -value : value;
     const auto result = std::from_chars(first, last, value, std::chars_format::general);
     if (result.ec == std::errc::invalid_argument) return 0;
     if (result.ec == std::errc::result_out_of_range) {
@@ -67,35 +112,46 @@ double readNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-LengthUnit unitFor(const std::string& unit) {
+// The unit of a unit text in any letter case; only "%" and two-letter texts
+// can be units.
+LengthUnit unitFor(std::string_view unit) {
+    if (unit.size() == 1) return unit[0] == '%' ? UNIT_PERCENT : UNIT_NONE;
+    if (unit.size() != 2) return UNIT_NONE;
     static constexpr struct {
-        const char* text;
+        char first, second;
         LengthUnit unit;
     } units[] = {
-        {"pt", UNIT_PT}, {"px", UNIT_PX}, {"cm", UNIT_CM}, {"mm", UNIT_MM},
-        {"pc", UNIT_PC}, {"in", UNIT_IN}, {"em", UNIT_EM}, {"%", UNIT_PERCENT},
+        {'p', 't', UNIT_PT}, {'p', 'x', UNIT_PX}, {'c', 'm', UNIT_CM}, {'m', 'm', UNIT_MM},
+        {'p', 'c', UNIT_PC}, {'i', 'n', UNIT_IN}, {'e', 'm', UNIT_EM},
     };
+    const char first = lowerAscii(unit[0]), second = lowerAscii(unit[1]);
     for (const auto& entry : units) {
-        if (unit == entry.text) return entry.unit;
+        if (first == entry.first && second == entry.second) return entry.unit;
     }
     return UNIT_NONE;
 }
 
-}  // namespace
+// The longest font-size keyword ("xx-small", "xx-large").
+constexpr std::size_t kLongestFontSizeKeyword = 8;
+
 
 // The number is the first run of digits and points, with one "-" directly
 // before it; the unit is everything after the run. A run that ends the text
-// has no unit, and then its digits are not kept either.
-CssValue parseValue(std::string_view text) {
-    CssValue value;
+// has no unit, and then its digits are not kept either. A text without a
+// digit or point is a font-size keyword or nothing; keyword, when given,
+// receives the lower-case keyword.
+Length parseLengthAndKeyword(std::string_view text, std::string* keyword) {
+    Length value;
     std::size_t start = 0;
     while (start < text.size() && !isNumberChar(text[start])) ++start;
     if (start == text.size()) {
-        std::string word(text);
-        toLowerAscii(word);
+        if (text.size() > kLongestFontSizeKeyword) return value;
+        char lower[kLongestFontSizeKeyword];
+        for (std::size_t i = 0; i < text.size(); ++i) lower[i] = lowerAscii(text[i]);
+        const std::string_view word(lower, text.size());
         if (isFontSizeKeyword(word)) {
             value.unit = UNIT_FONT_SIZE_KEYWORD;
-            value.keyword = std::move(word);
+            if (keyword) keyword->assign(word.data(), word.size());
         }
         return value;
     }
@@ -104,12 +160,20 @@ CssValue parseValue(std::string_view text) {
     if (end == text.size()) return value;
 
     const std::size_t numberStart = (start > 0 && text[start - 1] == '-') ? start - 1 : start;
-    std::string unit(text.substr(end));
-    toLowerAscii(unit);
-    value.unit = unitFor(unit);
+    value.unit = unitFor(text.substr(end));
     value.number = readNumber(text.substr(numberStart, end - numberStart));
     return value;
 }
+
+}  // namespace
+
+CssValue parseValue(std::string_view text) {
+    CssValue value;
+    static_cast<Length&>(value) = parseLengthAndKeyword(text, &value.keyword);
+    return value;
+}
+
+Length parseLength(std::string_view text) { return parseLengthAndKeyword(text, nullptr); }
 
 std::int32_t toTwips(double number, LengthUnit unit) {
     switch (unit) {

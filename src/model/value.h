@@ -21,15 +21,22 @@ enum LengthUnit : std::int32_t {
     UNIT_FONT_SIZE_KEYWORD = 9,  // one of the seven font-size keywords, no number
 };
 
-struct CssValue {
+// A number and its unit.
+struct Length {
     double number = 0;          // the number read from the text
     LengthUnit unit = UNIT_NONE;
+};
+
+struct CssValue : Length {
     std::string keyword;        // the lower-case font-size keyword, else empty
 };
 
 // Splits text into number and unit; never fails (text that is no length
 // gives UNIT_NONE). The text is not trimmed.
 CssValue parseValue(std::string_view text);
+// The same number and unit without the keyword text, for callers that need
+// no more (it costs no string).
+Length parseLength(std::string_view text);
 
 // Twips for a number in a unit, truncated toward zero and saturated at the
 // 32-bit range; 0 for em, percent and no unit.

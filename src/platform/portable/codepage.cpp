@@ -34,12 +34,23 @@ constexpr std::array<char16_t, 32> kHighControls = {
 
 char16_t byteToWide(unsigned char b) { return b >= 0x80 && b <= 0x9F ? kHighControls[b - 0x80] : char16_t(b); }
 
+// Bytes 0x80..0x9F by code point, for the conversion back: one lookup per
+// unit rather than a search of the table. Zero stands for "no byte" (no
+// code point outside 0x00..0x7F maps to byte 0). Built once, on first use.
+const std::array<unsigned char, 0x10000>& highBytes() {
+    static const auto table = [] {
+        std::array<unsigned char, 0x10000> t{};
+        for (std::size_t i = 0; i < kHighControls.size(); ++i) t[kHighControls[i]] = static_cast<unsigned char>(0x80 + i);
+        return t;
+    }();
+    return table;
+}
+
 // The byte for a BMP code point, or -1 when the code page has none.
 int wideToByte(char16_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
-    for (std::size_t i = 0; i < kHighControls.size(); ++i)
-        if (kHighControls[i] == c) return int(0x80 + i);
-    return -1;
+    const unsigned char b = highBytes()[c];
+    return b != 0 ? b : -1;
 }
 
 // Validates the common arguments and resolves srcUnits -1; false on bad ones.

@@ -1,7 +1,6 @@
 // The user-interface services of the portable layer: a recorded current
 // cursor, the classic default system colours and a 96 dpi screen.
 #include <array>
-#include <atomic>
 
 #include "platform/platform.h"
 
@@ -13,7 +12,10 @@ namespace {
 char arrowToken;
 char waitToken;
 
-std::atomic<CursorHandle> current{&arrowToken};
+// The current cursor of each thread: on Windows a thread that has not
+// attached its input to another's keeps its own, so calls on two threads
+// never see each other's wait cursor.
+thread_local CursorHandle current = &arrowToken;
 
 constexpr std::uint32_t rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return r | g << 8 | b << 16; }
 
@@ -48,11 +50,15 @@ constexpr std::array<std::uint32_t, 25> kSystemColors = {
 
 }  // namespace
 
-CursorHandle showWaitCursor() { return current.exchange(&waitToken); }
+CursorHandle showWaitCursor() {
+    CursorHandle previous = current;
+    current = &waitToken;
+    return previous;
+}
 
-void restoreCursor(CursorHandle previous) { current.store(previous); }
+void restoreCursor(CursorHandle previous) { current = previous; }
 
-CursorHandle currentCursor() { return current.load(); }
+CursorHandle currentCursor() { return current; }
 
 // Windows answers 0 (black) for an index it does not know.
 std::uint32_t systemColor(int index) {

@@ -1,0 +1,66 @@
+// The reliability tests' host: calls QM_Import and QM_Export through the
+// exported entry points, exactly as the host passes its arguments, and
+// checks what must hold after every call whatever its outcome:
+//
+// - the current cursor is the one from before the call;
+// - the host's text and document block are unchanged, and the document
+//   block is not left locked (the lock count is known in the portable
+//   build only);
+// - on failure nothing is stored through phStyles, phText or pcbWritten;
+// - on success the output passes its validator (validate.h): an import
+//   block of exactly blockSize bytes, unlocked; CSS text whose memory block
+//   is the text plus one zero byte, or whose file holds the text after the
+//   host's position and the old bytes in front of it, with the count equal
+//   to the text's length.
+//
+// A broken promise is reported in the result's `fault` (never through a
+// test assertion), so that the calls can run on any thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "filter/result.h"
+#include "support/doc_builder.h"
+
+namespace qm::test {
+
+// Runs right before and right after the filter call and nowhere else, so
+// that a fault armed there hits the filter's own platform calls only.
+struct AroundCall {
+    std::function<void()> before;
+    std::function<void()> after;
+};
+
+struct ImportResult {
+    ResultCode code = 0;
+    Bytes block;        // the import output block (code 0)
+    std::string fault;  // the first broken promise, empty when none
+};
+
+// Imports text as given: its bytes, terminating zero(s) included, are put in
+// a heap buffer of exactly their size, so the sanitizers see any read past
+// them.
+ImportResult hostImport(const Bytes& text, const AroundCall& around = {});
+// CSS text without its zero; one zero byte is added.
+ImportResult hostImportCss(const std::string& css, const AroundCall& around = {});
+
+enum class Sink { memory, file };
+
+struct ExportResult {
+    ResultCode code = 0;
+    std::string text;   // the CSS text (code 0)
+    std::string fault;  // the first broken promise, empty when none
+};
+
+// Exports a document block the caller owns.
+ExportResult hostExport(platform::MemHandle document, Sink sink, const AroundCall& around = {});
+// Exports the bytes in a global block of exactly their size.
+ExportResult hostExport(const Bytes& document, Sink sink, const AroundCall& around = {});
+
+// Text as UTF-16 behind its byte-order mark, each char one unit, with a
+// zero unit at the end.
+Bytes utf16Text(const std::string& text, bool bigEndian);
+
+}  // namespace qm::test

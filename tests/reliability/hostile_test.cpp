@@ -1,0 +1,304 @@
+// Hostile sizes, end to end through QM_Import and QM_Export: megabytes of
+// one character, texts that end inside a comment, a quote or a block, a NUL
+// inside the text, a hundred thousand rules, ten thousand selectors in one
+// list, a megabyte in one value, UTF-16 and ANSI text cut at every length,
+// document blocks cut at every length, the largest style table and the
+// deepest based-on chain. Every call runs on a thread with a small stack,
+// so recursion on the depth of the input would show; every output passes
+// its validator (host_calls.h).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "reliability/host_calls.h"
+#include "reliability/samples.h"
+#include "reliability/small_stack.h"
+
+namespace qm::test {
+namespace {
+
+using R = StyleRecordBuilder;
+
+constexpr std::size_t MEGABYTE = std::size_t(1) << 20;
+
+std::string repeat(const std::string& piece, std::size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+std::string numbered(const std::string& before, const std::string& after, std::size_t count, const char* separator) {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i) out += separator;
+        out += before + std::to_string(i) + after;
+    }
+    return out;
+}
+
+std::uint32_t recordCount(const Bytes& block) { return block.size() >= 16 ? loadU32(block.data() + 12) : 0; }
+
+ImportResult importOnSmallStack(const Bytes& text) { return onSmallStack([&] { return hostImport(text); }); }
+ImportResult importOnSmallStack(const std::string& css) { return onSmallStack([&] { return hostImportCss(css); }); }
+
+TEST(HostileText, SizesAndEndings) {
+    struct Case {
+        const char* name;
+        std::string css;
+        ResultCode code;
+        std::uint32_t records;  // expected on success
+    };
+    const std::string value(MEGABYTE, 'a');
+    const std::string longest(32766, 'n');  // 2 * (32766 + 1) = 65534 bytes of name
+    const Case cases[] = {
+        {"a megabyte of {", std::string(MEGABYTE, '{'), FLT_ERR_GENERAL, 0},
+        {"a megabyte of (", std::string(MEGABYTE, '('), FLT_ERR_GENERAL, 0},
+        {"a megabyte of }", std::string(MEGABYTE, '}'), FLT_ERR_GENERAL, 0},
+        {"a megabyte of ;", std::string(MEGABYTE, ';'), FLT_ERR_GENERAL, 0},
+        {"a megabyte of controls", std::string(MEGABYTE, '\x01') + "p{color:red}", FLT_OK, 1},
+        {"a megabyte of comment openers", repeat("/*", MEGABYTE / 2), FLT_ERR_GENERAL, 0},
+        // Every other delimiter stays in the prelude, which makes a name too
+        // long for nameBytes.
+        {"a megabyte of html delimiters", repeat("<!--", MEGABYTE / 4) + "p { color: red }", FLT_OK, 0},
+        {"nested at-rules", repeat("@media x { ", MEGABYTE / 11) + "p { color: red }", FLT_ERR_GENERAL, 0},
+        {"unterminated comment", "p { color: red } /* " + value, FLT_OK, 1},
+        {"unterminated quote", "p { font-family: \"" + value, FLT_OK, 1},
+        {"unterminated block", "p { color: red; margin: " + repeat("1pt ", MEGABYTE / 4), FLT_OK, 1},
+        {"unterminated prelude", "p { color: red } " + value, FLT_OK, 1},
+        {"a megabyte value", "p { font-family: " + value + " }", FLT_OK, 1},
+        {"a megabyte colour", "p { color: #" + value + " }", FLT_OK, 1},
+        {"a megabyte shorthand", "p { font: " + repeat("bold ", MEGABYTE / 5) + "12pt Arial }", FLT_OK, 1},
+        {"a megabyte selector", value + " { color: red }", FLT_OK, 0},  // its name does not fit nameBytes
+        {"a megabyte of spaces", std::string(MEGABYTE, ' ') + "p { color: red }", FLT_OK, 1},
+        {"a megabyte of rgb(", "p { color: " + repeat("rgb(", MEGABYTE / 4) + " }", FLT_OK, 1},
+        {"100000 rules", numbered(".r", " { color: red }", 100000, "\n"), FLT_OK, 100000},
+        {"100000 rules of one selector", repeat("p { margin-left: 1pt }\n", 100000), FLT_OK, 1},
+        {"10000 selectors in a list", numbered("s", "", 10000, ", ") + " { color: red }", FLT_OK, 10000},
+        {"10000 commas", std::string(10000, ',') + "{ color: red }", FLT_OK, 0},
+        {"10000 declarations", "p { " + repeat("color: red; ", 10000) + "}", FLT_OK, 1},
+        // The longest name nameBytes can count makes a record larger than
+        // the staging buffer; one character more makes no record.
+        {"longest names", longest + " { color: red } p { color: red } " + longest + "{ margin: 1pt } " + longest +
+                              "x { color: red } q { color: red }", FLT_OK, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportResult r = importOnSmallStack(c.css);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.fault, "");
+        if (r.code == FLT_OK) {
+            EXPECT_EQ(recordCount(r.block), c.records);
+        }
+    }
+}
+
+TEST(HostileText, NulEndsTheText) {
+    const std::string css = "p { color: red }";
+    Bytes ansi(css.begin(), css.end());
+    ansi.push_back(0);
+    const std::string more = "q { color: blue }";
+    ansi.insert(ansi.end(), more.begin(), more.end());
+    ansi.push_back(0);
+    const ImportResult r = importOnSmallStack(ansi);
+    EXPECT_EQ(r.code, FLT_OK);
+    EXPECT_EQ(r.fault, "");
+    EXPECT_EQ(recordCount(r.block), 1u);
+
+    // A zero unit inside UTF-16 text ends it the same way.
+    for (bool bigEndian : {false, true}) {
+        Bytes wide = utf16Text(css, bigEndian);
+        const Bytes rest = utf16Text(more, bigEndian);
+        wide.insert(wide.end(), rest.begin() + 2, rest.end());  // without a second mark
+        const ImportResult w = importOnSmallStack(wide);
+        EXPECT_EQ(w.code, FLT_OK);
+        EXPECT_EQ(w.fault, "");
+        EXPECT_EQ(recordCount(w.block), 1u);
+    }
+}
+
+// A UTF-16 text with a surrogate pair, lone surrogates of both kinds and
+// characters the ANSI code page lacks, in both byte orders, cut after
+// every byte. Each cut text ends in a zero unit where the host would put
+// one (an odd cut leaves half a unit, which the zero bytes complete), in a
+// buffer of exactly that size.
+TEST(HostileText, Utf16CutAtEveryLength) {
+    const std::u16string text = u"p.caf\u00e9 { font-family: \"Gr\u00fc\u00dfe \U0001F600\"; color: red }\n"
+                                u"h1 \xD800, h2\xDC00 { margin: 1pt } \u4e2d { text-align: center } \xDBFF";
+    for (bool bigEndian : {false, true}) {
+        Bytes whole;
+        auto put = [&](char16_t u) {
+            whole.push_back(std::uint8_t(bigEndian ? u >> 8 : u));
+            whole.push_back(std::uint8_t(bigEndian ? u : u >> 8));
+        };
+        put(0xFEFF);
+        for (char16_t u : text) put(u);
+        for (std::size_t n = 0; n <= whole.size(); ++n) {
+            SCOPED_TRACE((bigEndian ? "big-endian, " : "little-endian, ") + std::to_string(n) + " bytes");
+            Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(n));
+            cut.insert(cut.end(), n % 2 ? 3 : 2, 0);
+            const ImportResult r = importOnSmallStack(cut);
+            EXPECT_EQ(r.fault, "");
+            // No text; a byte that is no mark (ANSI, no rule); a mark and
+            // what follows it.
+            if (n == 0) {
+                EXPECT_EQ(r.code, FLT_ERR_INPUT);
+            } else {
+                EXPECT_TRUE(r.code == FLT_OK || r.code == FLT_ERR_GENERAL) << r.code;
+            }
+            if (n == whole.size()) {
+                EXPECT_EQ(recordCount(r.block), 4u);
+            }
+        }
+    }
+}
+
+TEST(HostileText, AnsiCutAtEveryLength) {
+    const std::string text = "<!-- @import \"x\"; p, q > r { font: bold 12pt/14pt \"Times New Roman\", serif; "
+                             "border: 1pt solid } /* c */ td { padding: 2pt; display: table-cell } -->";
+    for (std::size_t n = 0; n <= text.size(); ++n) {
+        SCOPED_TRACE(std::to_string(n) + " bytes");
+        const ImportResult r = importOnSmallStack(text.substr(0, n));
+        EXPECT_EQ(r.fault, "");
+        if (n == 0) {
+            EXPECT_EQ(r.code, FLT_ERR_INPUT);
+        } else {
+            EXPECT_TRUE(r.code == FLT_OK || r.code == FLT_ERR_GENERAL) << r.code;
+        }
+    }
+}
+
+ExportResult exportOnSmallStack(const Bytes& document, Sink sink) {
+    return onSmallStack([&] { return hostExport(document, sink); });
+}
+
+// Every prefix of a document block, in a block of exactly that size: the
+// walk must never read past it, and only the whole block holds all of its
+// records.
+TEST(HostileDocument, CutAtEveryLength) {
+    for (const Sample& s : sampleDocuments()) {
+        if (s.name != "styles" && s.name != "entries") continue;  // no trailing bytes
+        // One thread for all the lengths: starting one per call costs more
+        // than the calls under Wine.
+        struct Cut {
+            ExportResult memory, file;
+            bool filed = false;
+        };
+        const std::vector<Cut> cuts = onSmallStack([&] {
+            std::vector<Cut> out;
+            for (std::size_t n = 0; n <= s.bytes.size(); ++n) {
+                const Bytes cut(s.bytes.begin(), s.bytes.begin() + std::ptrdiff_t(n));
+                Cut c;
+                c.memory = hostExport(cut, Sink::memory);
+                // The file sink on every tenth length (each costs a file).
+                c.filed = n % 10 == 0 || n == s.bytes.size();
+                if (c.filed) c.file = hostExport(cut, Sink::file);
+                out.push_back(std::move(c));
+            }
+            return out;
+        });
+        for (std::size_t n = 0; n < cuts.size(); ++n) {
+            SCOPED_TRACE(s.name + ", " + std::to_string(n) + " bytes");
+            const ResultCode expected = n == s.bytes.size() ? FLT_OK : FLT_ERR_INPUT;
+            EXPECT_EQ(cuts[n].memory.code, expected);
+            EXPECT_EQ(cuts[n].memory.fault, "");
+            if (cuts[n].filed) {
+                EXPECT_EQ(cuts[n].file.code, expected);
+                EXPECT_EQ(cuts[n].file.fault, "");
+                EXPECT_TRUE(cuts[n].file.text == cuts[n].memory.text);
+            }
+        }
+    }
+}
+
+TEST(HostileDocument, LargestTableAndDeepestChain) {
+    // As many records as styleCount can count, each based on the one before
+    // it, with a name and a face name that differ from the parent's.
+    DocumentBuilder chain;
+    for (int i = 0; i < 0xFFFF; ++i) {
+        const std::string name = "s" + std::to_string(i);
+        chain.add(R::paragraph(std::u16string(name.begin(), name.end()))
+                      .basedOn(std::int16_t(i < 0x7FFF ? i : i % 100))
+                      .face(i % 2 ? "Arial" : "Georgia"));
+    }
+    const ExportResult r = exportOnSmallStack(chain.bytes(), Sink::memory);
+    EXPECT_EQ(r.code, FLT_OK);
+    EXPECT_EQ(r.fault, "");
+    std::size_t rules = 0;
+    for (std::size_t at = r.text.find("\r\n}\r\n"); at != std::string::npos; at = r.text.find("\r\n}\r\n", at + 5)) ++rules;
+    EXPECT_EQ(rules, 0xFFFFu);
+
+    // The longest name a record can hold, as a selector longer than the
+    // text buffer, between two short ones, through both sinks.
+    DocumentBuilder longName;
+    longName.add(R::paragraph(u"a")).add(R::paragraph(std::u16string(32766, u'n'))).add(R::paragraph(u"b"));
+    const ExportResult memory = exportOnSmallStack(longName.bytes(), Sink::memory);
+    const ExportResult file = exportOnSmallStack(longName.bytes(), Sink::file);
+    EXPECT_EQ(memory.code, FLT_OK);
+    EXPECT_EQ(memory.fault, "");
+    EXPECT_EQ(file.fault, "");
+    EXPECT_TRUE(file.text == memory.text);
+    EXPECT_NE(memory.text.find("\r\n}\r\n" + std::string(32766, 'n') + " {\r\n"), std::string::npos);
+
+    // The same count claimed by a block far too short for it.
+    DocumentBuilder claim;
+    claim.add(R::paragraph(u"p"));
+    claim.styleCount = 0xFFFF;
+    const ExportResult short_ = exportOnSmallStack(claim.bytes(), Sink::memory);
+    EXPECT_EQ(short_.code, FLT_ERR_INPUT);
+    EXPECT_EQ(short_.fault, "");
+}
+
+// Lengths and counts that point far past the end of the block.
+TEST(HostileDocument, LengthsThatPointFarAway) {
+    auto base = [] {
+        DocumentBuilder d;
+        d.add(R::paragraph(u"p"));
+        return d;
+    };
+    // The default section is named "Text": its dataLength is at 14 + 6 + 8.
+    auto withSectionData = [&](std::uint32_t length) {
+        Bytes b = base().bytes();
+        storeU32(b.data() + 28, length);
+        return b;
+    };
+    struct Case {
+        const char* name;
+        Bytes document;
+    };
+    DocumentBuilder sections = base(), offset = base(), entries = base(), entryCount = base(), leads = base(),
+                    length = base(), names = base();
+    sections.sectionCount = 0xFFFF;
+    offset.sectionOffset = 0xFFFFFFFF;
+    entries.entries = {Bytes(1)};
+    entries.entryOffset = 0xFFFFFFF0;
+    entryCount.entries = {Bytes(1)};
+    entryCount.entryCount = 0xFFFF;
+    leads.lead1Length = 0xFFFF;
+    leads.lead2Length = 0xFFFF;
+    length.records[0] = R::paragraph(u"p").recordLengthField(0xFFFFFFFF).bytes();
+    names.records[0] = R::paragraph(u"p").nameBytesField(0xFFFF).bytes();
+    const Case cases[] = {
+        {"section data length", withSectionData(0xFFFFFFFF)},
+        {"section data length to the end", withSectionData(0xFFFFFFF0)},
+        {"section count", sections.bytes()},
+        {"section offset", offset.bytes()},
+        {"entry offset", entries.bytes()},
+        {"entry count", entryCount.bytes()},
+        {"lead lengths", leads.bytes()},
+        {"record length", length.bytes()},
+        {"name bytes", names.bytes()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Sink sink : {Sink::memory, Sink::file}) {
+            const ExportResult r = exportOnSmallStack(c.document, sink);
+            EXPECT_EQ(r.code, FLT_ERR_INPUT);
+            EXPECT_EQ(r.fault, "");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qm::test
