@@ -6,6 +6,7 @@
 #include "css/parser.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -233,12 +234,54 @@ public:
     // Calls f(first, last) for every piece of the chunk.
     template <class F>
     static void forEachPiece(std::string_view chunk, F&& f) {
+        forEachHashedPiece(chunk, 0, [&f](const char* first, const char* last, std::uint32_t) { f(first, last); });
+    }
+
+    // The same with a hash of each piece's text and seed, made as the piece
+    // is found: f(first, last, hash). The search for ";" and the hash take
+    // eight bytes at a step, read from the piece's start, so that a piece's
+    // hash does not depend on where it lies.
+    template <class F>
+    static void forEachHashedPiece(std::string_view chunk, std::uint64_t seed, F&& f) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+        constexpr std::uint64_t kSemicolons = kOnes * ';';
+        auto mix = [](std::uint64_t h, std::uint64_t k) {
+            h = (h ^ k) * 0xFF51AFD7ED558CCDull;
+            return h ^ (h >> 32);
+        };
+        auto finish = [](std::uint64_t h, std::size_t length) {
+            h = (h ^ length) * 0xC4CEB9FE1A85EC53ull;
+            return static_cast<std::uint32_t>(h ^ (h >> 29));
+        };
         const char* p = chunk.data();
         const char* const end = p + chunk.size();
         while (p < end) {
-            const void* semicolon = std::memchr(p, ';', std::size_t(end - p));
-            const char* last = semicolon ? static_cast<const char*>(semicolon) : end;
-            f(p, last);
+            const char* const first = p;
+            std::uint64_t h = 0x9E3779B97F4A7C15ull ^ seed;
+            const char* last = nullptr;
+            while (end - p >= 8) {
+                std::uint64_t w;
+                std::memcpy(&w, p, 8);
+                const std::uint64_t x = w ^ kSemicolons;
+                const std::uint64_t found = (x - kOnes) & ~x & kHighs;  // its lowest bit marks the first ";"
+                if (found != 0) {
+                    const int bytes = std::countr_zero(found) / 8;
+                    h = mix(h, bytes == 0 ? 0 : w & (~std::uint64_t(0) >> (64 - 8 * bytes)));
+                    last = p + bytes;
+                    break;
+                }
+                h = mix(h, w);
+                p += 8;
+            }
+            if (!last) {
+                std::uint64_t tail = 0;
+                int bytes = 0;
+                for (; p + bytes < end && p[bytes] != ';'; ++bytes)
+                    tail |= std::uint64_t(static_cast<unsigned char>(p[bytes])) << (8 * bytes);
+                h = mix(h, tail);
+                last = p + bytes;
+            }
+            f(first, last, finish(h, std::size_t(last - first)));
             p = last + 1;
         }
     }
@@ -336,8 +379,8 @@ private:
 };
 
 // Rules as flat records, into a FlatSheet. A piece of a block that the
-// sheet has read before gives the declarations it gave then, without being
-// read again.
+// sheet has read before is the piece it gave then, without being read
+// again.
 class FlatSheetBuilder {
 public:
     explicit FlatSheetBuilder(FlatSheet& sheet) : sheet_(sheet) {}
@@ -347,17 +390,17 @@ public:
     void readDeclarations(std::string_view chunk, bool controlsInChunk) {
         BlockReader reader(name_, value_, controlsInChunk);
         const unsigned tag = controlsInChunk ? 1 : 0;
-        BlockReader::forEachPiece(chunk, [&](const char* first, const char* last) {
+        BlockReader::forEachHashedPiece(chunk, tag, [&](const char* first, const char* last, std::uint32_t hash) {
             const std::string_view text(first, std::size_t(last - first));
             // A name, a ":" and a value take three bytes at least: a
             // shorter piece gives nothing.
             if (text.size() < 3) return;
-            if (sheet_.repeatPiece(text, tag)) return;
-            const std::size_t mark = sheet_.declarationMark();
+            if (sheet_.repeatPiece(text, tag, hash)) return;
+            sheet_.beginPiece();
             reader.readPiece(first, last, [this](std::string_view name, std::string_view value) {
                 dispatchDeclaration(sheet_, name, value);
             });
-            sheet_.rememberPiece(text, tag, mark);
+            sheet_.endPiece(text, tag, hash);
         });
     }
     void endRule() { sheet_.endRule(); }

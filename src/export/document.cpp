@@ -1,7 +1,8 @@
-// The walk over the host document block to its style table, and the private
-// copy of the style records.
+// The walk over the host document block to its style table, and the
+// private copies of the style records.
 #include "export/document.h"
 
+#include <cstring>
 
 #include "export/bounds.h"
 #include "filter/result.h"
@@ -103,19 +104,64 @@ StyleTableLocation locateStyleRecords(const std::uint8_t* block, std::size_t siz
 }
 
 StyleRecords::StyleRecords(const std::uint8_t* block, const StyleTableLocation& location)
-    : bytes_(block + location.firstRecord, block + location.endOfRecords), offsets_(location.offsets) {}
+    : records_(block + location.firstRecord), offsets_(location.offsets), kept_(offsets_.size(), NONE) {
+    // The records some record is based on (its number in 2..count).
+    std::uint32_t copies = 0;
+    for (std::size_t i = 0; i < count(); ++i) {
+        const std::int16_t basedOn = loadS16(stored(i) + recoff::basedOn);
+        if (basedOn <= 1 || std::size_t(basedOn) > count()) continue;
+        std::uint32_t& slot = kept_[std::size_t(basedOn) - 1];
+        if (slot == NONE) slot = copies++;
+    }
+    copied_.assign(copies, false);
+    if (copies != 0) copies_.reset(new std::uint8_t[std::size_t(copies) * RECORD_FIXED_BYTES]);
+}
 
-std::u16string StyleRecords::name(std::size_t index) const {
-    const std::uint8_t* record = bytes_.data() + offsets_[index];
+RecordView StyleRecords::record(std::size_t index) {
+    const std::uint32_t slot = kept_[index];
+    std::uint8_t* copy = nullptr;
+    if (slot != NONE) {
+        copy = copies_.get() + std::size_t(slot) * RECORD_FIXED_BYTES;
+        if (copied_[slot]) return RecordView(copy);
+        copied_[slot] = true;
+    } else {
+        copy = scratch_.data();
+        if (scratchOwner_ == index) return RecordView(copy);
+        scratchOwner_ = index;
+    }
+    std::memcpy(copy, stored(index), RECORD_FIXED_BYTES);
+    return RecordView(copy);
+}
+
+void StyleRecords::name(std::size_t index, std::u16string& out) const {
+    const std::uint8_t* record = stored(index);
     const std::size_t units = loadU16(record + recoff::nameBytes) / 2;
     const std::uint8_t* text = record + RECORD_FIXED_BYTES;
-    std::u16string out;
-    for (std::size_t i = 0; i < units; ++i) {
-        const char16_t unit = char16_t(loadU16(text + 2 * i));
-        if (unit == 0) break;
-        out.push_back(unit);
+    std::size_t length = 0;
+    while (length < units && loadU16(text + 2 * length) != 0) ++length;
+    out.resize(length);
+    for (std::size_t i = 0; i < length; ++i) out[i] = char16_t(loadU16(text + 2 * i));
+}
+
+bool StyleRecords::nameStartsWith(std::size_t index, std::string_view ascii) const {
+    const std::uint8_t* record = stored(index);
+    const std::size_t units = loadU16(record + recoff::nameBytes) / 2;
+    const std::uint8_t* text = record + RECORD_FIXED_BYTES;
+    auto lower = [](unsigned c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; };
+    for (std::size_t i = 0; i < ascii.size(); ++i) {
+        if (i >= units) return false;
+        const unsigned unit = loadU16(text + 2 * i);
+        if (unit == 0 || unit >= 0x80 || lower(unit) != lower(static_cast<unsigned char>(ascii[i]))) return false;
     }
-    return out;
+    return true;
+}
+
+bool StyleRecords::nameIs(std::size_t index, std::string_view ascii) const {
+    if (!nameStartsWith(index, ascii)) return false;
+    // The name ends where the text does: at its last unit or a zero unit.
+    const std::uint8_t* record = stored(index);
+    const std::size_t units = loadU16(record + recoff::nameBytes) / 2;
+    return ascii.size() == units || loadU16(record + RECORD_FIXED_BYTES + 2 * ascii.size()) == 0;
 }
 
 }  // namespace qm

@@ -9,9 +9,12 @@
 // this is malformed and the export fails with FLT_ERR_INPUT.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "filter/host_record.h"
@@ -53,22 +56,49 @@ StyleTableLocation locateStyleRecords(const std::uint8_t* block, std::size_t siz
 // The exporter's own copy of the style records, which the based-on reduction
 // changes as it goes while the host's block stays untouched. Records are
 // numbered from 0 here; the host's based-on numbers count from 1.
+//
+// Only fixed parts are copied, and only where a copy can matter: a record
+// that some record is based on keeps its copy for the whole export (a later
+// child compares with it as it stands then), while any other record is
+// copied into one scratch fixed part, which serves the record last asked
+// for. Names are never changed and are read where the host stored them.
 class StyleRecords {
 public:
-    // Copies the records that location describes out of block.
+    // Indexes the records that location describes in block, which must stay
+    // locked and unchanged while the object is used.
     StyleRecords(const std::uint8_t* block, const StyleTableLocation& location);
+    StyleRecords(const StyleRecords&) = delete;
+    StyleRecords& operator=(const StyleRecords&) = delete;
 
     std::size_t count() const { return offsets_.size(); }
-    // The fixed part of record index; it is at least 274 bytes long and is
-    // followed by its name inside the copy.
-    RecordView record(std::size_t index) { return RecordView(bytes_.data() + offsets_[index]); }
+    // Fields of a record's fixed part as the host stored them.
+    std::uint16_t storedNameBytes(std::size_t index) const { return loadU16(stored(index) + recoff::nameBytes); }
+    std::uint16_t storedStyleKind(std::size_t index) const { return loadU16(stored(index) + recoff::styleKind); }
+    // The copy of record index's fixed part: made from the host's at the
+    // first call (for a record in the scratch, at the first call since
+    // another record took it), and changed by the reduction from then on.
+    RecordView record(std::size_t index);
     // The record's name: the UTF-16 units of its nameBytes up to the first
-    // zero unit (all of them when there is none; an odd last byte is no unit).
-    std::u16string name(std::size_t index) const;
+    // zero unit (all of them when there is none; an odd last byte is no
+    // unit), into out, whose earlier content goes.
+    void name(std::size_t index, std::u16string& out) const;
+    // Whether that name equals an ASCII text, or starts with it, ASCII
+    // letters compared without regard to case (equalsAsciiNoCase), without
+    // copying it.
+    bool nameIs(std::size_t index, std::string_view ascii) const;
+    bool nameStartsWith(std::size_t index, std::string_view ascii) const;
 
 private:
-    std::vector<std::uint8_t> bytes_;     // records 1..n back to back, as the host stored them
-    std::vector<std::size_t> offsets_;    // each record's offset in bytes_
+    static constexpr std::uint32_t NONE = 0xFFFFFFFF;
+    const std::uint8_t* stored(std::size_t index) const { return records_ + offsets_[index]; }
+
+    const std::uint8_t* records_;          // record 1 in the host's block
+    std::vector<std::size_t> offsets_;     // each record's offset from records_
+    std::vector<std::uint32_t> kept_;      // each record's copy among copies_, or NONE
+    std::vector<bool> copied_;             // each copy has been made
+    std::unique_ptr<std::uint8_t[]> copies_;  // the kept copies, RECORD_FIXED_BYTES each
+    std::array<std::uint8_t, RECORD_FIXED_BYTES> scratch_{};  // the copy of the record last asked for, if not kept
+    std::size_t scratchOwner_ = SIZE_MAX;  // whose copy the scratch holds
 };
 
 }  // namespace qm

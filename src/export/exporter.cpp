@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "export/bounds.h"
 #include "export/mapping.h"
@@ -16,13 +18,11 @@ namespace eb = exportbounds;
 CssExporter::CssExporter(platform::MemHandle hDocument, platform::FileHandle hFile, platform::MemHandle* phText,
                          const void* pHostInfo, std::uint32_t* pcbWritten)
     : document_(hDocument), file_(hFile), textHandle_(phText), hostInfo_(pHostInfo), byteCount_(pcbWritten),
-      pixelsPerInch_(platform::screenPixelsPerInchX()), fileSink_(hFile),
-      stylesheet_(std::make_unique<Stylesheet>()) {}
+      pixelsPerInch_(platform::screenPixelsPerInchX()), fileSink_(hFile) {}
 
 CssExporter::~CssExporter() {
     if (documentData_) platform::memUnlock(document_);
-    // The memory sink frees an output block that was not handed over, and
-    // the style sheet goes with its unique_ptr.
+    // The memory sink frees an output block that was not handed over.
 }
 
 // Opens and checks the document block and the output, in this order, each
@@ -58,38 +58,62 @@ void CssExporter::open() {
     }
 }
 
-// Walks to the style table and turns every exported record into a rule.
+// Walks to the style table and writes a rule for every exported record.
 // Records with an empty name or a kind other than paragraph (1) and
 // character (2) are skipped, and so is the first record named [NORMAL]
 // (ASCII letters in any case); skipped records still count for based-on
-// numbers. Raises FLT_ERR_INPUT for a malformed block and what the mapping
-// raises; the host's block is only read.
-void CssExporter::collectRules() {
+// numbers. Raises FLT_ERR_INPUT for a malformed block, what appendSelectorForName
+// raises, and what the sink raises; the host's block is only read.
+//
+// First every exported record is picked and its selector made, in record
+// order, so that the first name that cannot be a selector ends the export
+// before any text is written; then, again in record order, each is reduced
+// against its based-on style, mapped and written.
+void CssExporter::writeStyles() {
     const StyleTableLocation where = locateStyleRecords(documentData_, documentSize_, header_);
     if (where.offsets.empty()) return;
     StyleRecords records(documentData_, where);
+
+    struct Exported {
+        std::size_t record;          // its index
+        std::size_t selectorEnd;     // end of its selector in selectors
+    };
+    std::vector<Exported> exported;
+    std::string selectors;  // every selector text, back to back
+    std::u16string name;
     bool normalPending = true;
     for (std::size_t i = 0; i < records.count(); ++i) {
-        const RecordView record = records.record(i);
-        if (record.nameBytes() <= 2) continue;
-        const std::uint16_t kind = record.styleKind();
+        // The reduction changes neither field, so the host's values decide.
+        const std::uint16_t nameBytes = records.storedNameBytes(i);
+        if (nameBytes <= 2) continue;
+        const std::uint16_t kind = records.storedStyleKind(i);
         if (kind != STYLE_PARAGRAPH && kind != STYLE_CHARACTER) continue;
-        const std::u16string name = records.name(i);
+        records.name(i, name);
         // A name whose first unit is its zero is as empty as a short one.
         if (name.empty()) continue;
-        if (normalPending && record.nameBytes() >= 9 && equalsAsciiNoCase(name, "[NORMAL]")) {
+        if (normalPending && nameBytes >= 9 && equalsAsciiNoCase(name, "[NORMAL]")) {
             normalPending = false;
             continue;
         }
-        reduceAgainstBasedOn(records, i);
-        stylesheet_->addRule(mapRecord(record, name, pixelsPerInch_));
+        appendSelectorForName(selectors, name);
+        exported.push_back(Exported{i, selectors.size()});
+    }
+
+    RuleText rule;
+    std::size_t selectorStart = 0;
+    for (const Exported& e : exported) {
+        reduceAgainstBasedOn(records, e.record);
+        const bool bodyStyle = records.storedNameBytes(e.record) == 10 && records.nameStartsWith(e.record, "body");
+        mapRecord(records.record(e.record), bodyStyle, pixelsPerInch_, rule);
+        const std::string_view selector(selectors.data() + selectorStart, e.selectorEnd - selectorStart);
+        writer_.writeRule(selector, rule);
+        selectorStart = e.selectorEnd;
     }
 }
 
 void CssExporter::run() {
     open();
-    collectRules();
-    writer_.writeRules(*stylesheet_);
+    writeStyles();
     writer_.flush();
     if (memoryOutput()) {
         memorySink_.finish();

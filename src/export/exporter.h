@@ -5,15 +5,18 @@
 // one CSS rule, writes the rules as CSS text to the host's file or to a new
 // global-memory block, and hands the block and the byte count to the host.
 // It owns everything it makes; the destructor releases what is left (the
-// document lock, an output block not handed over, the style sheet).
+// document lock, an output block not handed over).
+//
+// The rules are written as they are made, each straight into the writer's
+// buffer. Only the style names can make an export fail, so they are all
+// turned into selectors first: a name that fails does so before any text
+// reaches the file or the block, whichever record it belongs to.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "export/document.h"
 #include "export/writer.h"
-#include "model/stylesheet.h"
 #include "platform/platform.h"
 
 namespace qm {
@@ -31,7 +34,7 @@ public:
 
 private:
     void open();
-    void collectRules();
+    void writeStyles();
     bool memoryOutput() const { return file_ == platform::memoryOutputHandle(); }
 
     platform::MemHandle document_;     // hDocument, the host document block
@@ -46,7 +49,6 @@ private:
     FileSink fileSink_;                // file output
     MemorySink memorySink_;            // memory output: the output block until handed over
     TextWriter writer_;                // the text buffer, its fill and the bytes written
-    std::unique_ptr<Stylesheet> stylesheet_;  // one rule per exported style
 };
 
 }  // namespace qm

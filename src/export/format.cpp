@@ -3,6 +3,7 @@
 // the same under every user locale.
 #include "export/format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -92,6 +93,44 @@ std::string formatColorHex(std::uint32_t color) {
 }
 
 std::string twipsToPoints(std::int16_t twips) { return formatReal(twips / 20.0); }
+
+char* writeInteger(char* out, std::int32_t value) {
+    return std::to_chars(out, out + NUMBER_TEXT_BYTES, value).ptr;
+}
+
+char* writeColorHex(char* out, std::uint32_t color) {
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    for (int i = 0; i < 3; ++i) {
+        const unsigned channel = (color >> (8 * i)) & 0xFFu;
+        *out++ = hexDigits[channel >> 4];
+        *out++ = hexDigits[channel & 0xFu];
+    }
+    return out;
+}
+
+// A twentieth of an integer has at most two decimals (a multiple of 0.05),
+// so below 200000 twips (at most four integer digits, six significant
+// digits in all) the %g text at precision 6 is that decimal exactly: the
+// integer part and then, when there is a fraction, a point and its digits
+// without trailing zeros. The rounding of twips / 20.0 to a double is far
+// too small to reach the sixth digit. Larger magnitudes go through
+// formatReal.
+char* writeTwipsAsPoints(char* out, std::int32_t twips) {
+    if (twips <= -200000 || twips >= 200000) {
+        const std::string text = formatReal(double(twips) / 20.0);
+        return std::copy(text.begin(), text.end(), out);
+    }
+    const std::uint32_t magnitude = twips < 0 ? std::uint32_t(-twips) : std::uint32_t(twips);
+    if (twips < 0) *out++ = '-';
+    out = std::to_chars(out, out + NUMBER_TEXT_BYTES - 1, magnitude / 20).ptr;
+    const std::uint32_t hundredths = (magnitude % 20) * 5;
+    if (hundredths != 0) {
+        *out++ = '.';
+        *out++ = char('0' + hundredths / 10);
+        if (hundredths % 10 != 0) *out++ = char('0' + hundredths % 10);
+    }
+    return out;
+}
 
 // Rounds half away from zero. A resolution far beyond any real screen could
 // push the count past the 32-bit range; it saturates there.

@@ -2,6 +2,7 @@
 // grouping, ASCII digits) whatever the user's locale.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,5 +19,15 @@ std::string formatColorHex(std::uint32_t color);
 std::string twipsToPoints(std::int16_t twips);
 // Twips * ppi / 1440 rounded half away from zero, through formatInteger.
 std::string twipsToPixels(std::int16_t twips, int pixelsPerInch);
+
+// The same texts written to out, for writers that build a line in one
+// buffer of their own: formatInteger, formatColorHex, and formatReal(twips
+// / 20.0) for any 32-bit twips (the text of twipsToPoints where the twips
+// fit 16 bits). Each returns the end of what it wrote, at most
+// NUMBER_TEXT_BYTES bytes.
+constexpr std::size_t NUMBER_TEXT_BYTES = 32;
+char* writeInteger(char* out, std::int32_t value);
+char* writeColorHex(char* out, std::uint32_t color);
+char* writeTwipsAsPoints(char* out, std::int32_t twips);
 
 }  // namespace qm

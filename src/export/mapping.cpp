@@ -3,12 +3,13 @@
 // numbers become text through the classic-locale formatters (format.h).
 #include "export/mapping.h"
 
+#include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "css/text.h"
 #include "export/format.h"
 #include "filter/result.h"
+#include "model/value.h"
 #include "platform/platform.h"
 
 namespace qm {
@@ -38,43 +39,38 @@ bool clearEqual8(const RecordView& child, const RecordView& parent, std::size_t 
     return true;
 }
 
-// Lengths as CSS text. The signed fields go through the common formatter;
-// the unsigned ones (frame distance) and a negated font size can leave the
-// signed 16-bit range, so they are formatted from the wider value by the
-// same rule, twips / 20 in general notation.
-std::string points(std::int32_t twips) {
-    if (twips >= INT16_MIN && twips <= INT16_MAX) return twipsToPoints(std::int16_t(twips));
-    return formatReal(double(twips) / 20.0);
-}
-
 // Twips * ppi / 1440 rounded half away from zero, for the unsigned frame
-// line width (the common formatter takes signed 16-bit twips).
-std::string pixels(std::uint16_t twips, int pixelsPerInch) {
-    if (twips <= INT16_MAX) return twipsToPixels(std::int16_t(twips), pixelsPerInch);
+// line width: the common formatter's integer where the twips fit 16 bits,
+// else the same rounding of the wider value.
+std::int32_t framePixels(std::uint16_t twips, int pixelsPerInch) {
+    if (twips <= INT16_MAX) {
+        const double x = static_cast<double>(std::int16_t(twips)) * pixelsPerInch / 1440;
+        return saturateToInt32(x > 0 ? x + 0.5 : x - 0.5);
+    }
     const double x = double(twips) * pixelsPerInch / 1440.0;
     const double rounded = x > 0 ? x + 0.5 : x - 0.5;
-    return formatInteger(std::int32_t(rounded));
+    return std::int32_t(rounded);
 }
 
-std::string colorText(std::uint32_t color) { return "#" + formatColorHex(color); }
-
 // The value of border-width or padding for the sides in F (frame flags &
-// 0xF: 0x1 left, 0x2 right, 0x4 top, 0x8 bottom): value is the width or
-// distance of a framed side, unit "px" or "pt".
-std::string sideValues(unsigned sides, const std::string& value, const char* unit) {
-    const std::string set = value + unit;
-    const std::string clear = std::string("0") + unit;
-    auto side = [&](bool on) { return on ? set : clear; };
+// 0xF: 0x1 left, 0x2 right, 0x4 top, 0x8 bottom): set is the width or
+// distance of a framed side with its unit, clear the same unit with 0.
+void putSideValues(RuleText& out, unsigned sides, std::string_view set, std::string_view clear) {
+    auto side = [&](bool on) { out.put(on ? set : clear); };
+    auto space = [&] { out.put(' '); };
     const bool left = sides & FRAME_LEFT, right = sides & FRAME_RIGHT;
     const bool top = sides & FRAME_TOP, bottom = sides & FRAME_BOTTOM;
     switch (sides) {
-    case FRAME_SIDES: return set;
-    case FRAME_TOP | FRAME_BOTTOM: return set + " " + clear;
-    case FRAME_LEFT | FRAME_RIGHT: return clear + " " + set;
+    case FRAME_SIDES: side(true); return;
+    case FRAME_TOP | FRAME_BOTTOM: side(true), space(), side(false); return;
+    case FRAME_LEFT | FRAME_RIGHT: side(false), space(), side(true); return;
     default: break;
     }
-    if (left == right) return side(top) + " " + side(left) + " " + side(bottom);
-    return side(top) + " " + side(right) + " " + side(bottom) + " " + side(left);
+    if (left == right) {
+        side(top), space(), side(left), space(), side(bottom);
+        return;
+    }
+    side(top), space(), side(right), space(), side(bottom), space(), side(left);
 }
 
 const char* listStyleType(const RecordView& r) {
@@ -92,20 +88,6 @@ const char* listStyleType(const RecordView& r) {
     default: return "disc";
     }
 }
-
-// Collects the declarations of one rule in order.
-class RuleDeclarations {
-public:
-    RuleDeclarations() : list_(StyleFactory::instance().createDeclarationList()) {}
-    void add(PropertyId id, std::string_view value) {
-        list_->push_back(StyleFactory::instance().createDeclaration(id, value));
-    }
-    bool empty() const { return list_->empty(); }
-    std::unique_ptr<DeclarationList>& list() { return list_; }
-
-private:
-    std::unique_ptr<DeclarationList> list_;  // the rule's declarations so far
-};
 
 }  // namespace
 
@@ -125,8 +107,7 @@ void reduceAgainstBasedOn(StyleRecords& records, std::size_t index) {
     // A number past the end of the table refers to no record.
     if (std::size_t(basedOn) > records.count()) return;
     const std::size_t parentIndex = std::size_t(basedOn) - 1;
-    const std::u16string parentName = records.name(parentIndex);
-    if (equalsAsciiNoCase(parentName, "body")) return;
+    if (records.nameIs(parentIndex, "body")) return;
     // The parent may be the child itself (a record based on its own
     // number); every comparison reads both before it writes, so that case
     // simply clears everything.
@@ -173,33 +154,104 @@ void reduceAgainstBasedOn(StyleRecords& records, std::size_t index) {
     if (child.lineSpacing() == 100) child.setLineSpacing(0);
 }
 
-std::string selectorForName(std::u16string_view name) {
-    if (name.empty()) return std::string();
-    // Names are at most 32767 units (nameBytes is 16-bit), so the count fits.
+// No code page takes more than three bytes for a UTF-16 unit, so the text
+// usually converts in one call into room of that size; only when that call
+// fails is the room asked for, as the conversion API has it, and the
+// conversion made again in exactly that room, with the same result as
+// always doing so.
+void appendSelectorForName(std::string& out, std::u16string_view name) {
+    if (name.empty()) return;
+    // Names are at most 32767 units (nameBytes is 16-bit), so the counts fit.
     const int units = int(name.size());
-    const int needed = platform::wideToAnsi(name.data(), units, nullptr, 0);
-    if (needed <= 0) raise(FLT_ERR_GENERAL);
-    std::string text(std::size_t(needed), '\0');
-    const int written = platform::wideToAnsi(name.data(), units, text.data(), needed);
-    if (written <= 0) raise(FLT_ERR_GENERAL);
-    text.resize(std::size_t(written));
-    if (text.find_first_of("#{}/@\\") != std::string::npos) raise(FLT_ERR_STYLENAME);
-    for (char& c : text)
-        if (c == ' ') c = '_';
-    return text;
+    const std::size_t start = out.size();
+    out.resize(start + 3 * name.size());
+    int written = platform::wideToAnsi(name.data(), units, out.data() + start, 3 * units);
+    if (written <= 0) {
+        const int needed = platform::wideToAnsi(name.data(), units, nullptr, 0);
+        if (needed <= 0) raise(FLT_ERR_GENERAL);
+        out.resize(start + std::size_t(needed));
+        written = platform::wideToAnsi(name.data(), units, out.data() + start, needed);
+        if (written <= 0) raise(FLT_ERR_GENERAL);
+    }
+    out.resize(start + std::size_t(written));
+    for (std::size_t i = start; i < out.size(); ++i) {
+        switch (out[i]) {
+        case '#':
+        case '{':
+        case '}':
+        case '/':
+        case '@':
+        case '\\': raise(FLT_ERR_STYLENAME);
+        case ' ': out[i] = '_'; break;
+        default: break;
+        }
+    }
 }
 
-std::unique_ptr<Rule> mapRecord(RecordView r, std::u16string_view name, int pixelsPerInch) {
-    const StyleFactory& factory = StyleFactory::instance();
-    auto selectors = factory.createSelectorList();
-    selectors->push_back(factory.createSimpleSelector(selectorForName(name)));
+namespace {
 
+// The start of every declaration piece, by property: CR LF, a tab, the
+// property name and ": " (": '" for the font family). Made once, on first
+// use.
+struct PieceStarts {
+    std::string text[PROPERTY_COUNT + 1];
+    PieceStarts() {
+        for (PropertyId id = 1; id <= PROPERTY_COUNT; ++id) {
+            text[id] = "\r\n\t";
+            text[id] += propertyNameById(id);
+            text[id] += id == PROP_FONT_FAMILY ? ": '" : ": ";
+        }
+    }
+};
+
+const std::string& pieceStart(PropertyId id) {
+    static const PieceStarts starts;
+    return starts.text[id];
+}
+
+}  // namespace
+
+void RuleText::begin(PropertyId id) {
+    quoted_ = id == PROP_FONT_FAMILY;
+    put(pieceStart(id));
+}
+
+void RuleText::end() {
+    if (quoted_) put('\'');
+    put(';');
+    ends_.push_back(size_);
+}
+
+void RuleText::putPoints(std::int32_t twips) {
+    reserve(NUMBER_TEXT_BYTES);
+    size_ = std::size_t(writeTwipsAsPoints(data_.get() + size_, twips) - data_.get());
+}
+
+void RuleText::putInteger(std::int32_t value) {
+    reserve(NUMBER_TEXT_BYTES);
+    size_ = std::size_t(writeInteger(data_.get() + size_, value) - data_.get());
+}
+
+void RuleText::putColor(std::uint32_t color) {
+    reserve(NUMBER_TEXT_BYTES);
+    data_[size_] = '#';
+    size_ = std::size_t(writeColorHex(data_.get() + size_ + 1, color) - data_.get());
+}
+
+void RuleText::grow(std::size_t more) {
+    const std::size_t capacity = std::max({size_ + more, 2 * capacity_, std::size_t(1024)});
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (size_ != 0) std::memcpy(grown.get(), data_.get(), size_);
+    data_ = std::move(grown);
+    capacity_ = capacity;
+}
+
+void mapRecord(RecordView r, bool bodyStyle, int pixelsPerInch, RuleText& out) {
+    out.clear();
     const bool paragraph = r.styleKind() == STYLE_PARAGRAPH;
     const std::uint32_t charMask = r.charMask();
     auto present = [&](std::uint32_t bit) { return paragraph || (charMask & bit) != 0; };
-    const bool bodyStyle = r.nameBytes() == 10 && name.size() >= 4 && equalsAsciiNoCase(name.substr(0, 4), "body");
 
-    RuleDeclarations out;
     if (paragraph) {
         const std::uint16_t flags = r.paraFlags();
         switch (flags & PF_ALIGN_MASK) {
@@ -220,23 +272,50 @@ std::unique_ptr<Rule> mapRecord(RecordView r, std::u16string_view name, int pixe
             out.add(PROP_ORPHANS, row.lines);
         }
         if (!bodyStyle) {
-            out.add(PROP_MARGIN, points(r.spaceBefore()) + "pt " + points(r.rightIndent()) + "pt " +
-                                     points(r.spaceAfter()) + "pt " + points(r.leftIndent()) + "pt");
-            out.add(PROP_TEXT_INDENT, points(r.firstIndent()) + "pt");
+            out.begin(PROP_MARGIN);
+            out.putPoints(r.spaceBefore());
+            out.put("pt ");
+            out.putPoints(r.rightIndent());
+            out.put("pt ");
+            out.putPoints(r.spaceAfter());
+            out.put("pt ");
+            out.putPoints(r.leftIndent());
+            out.put("pt");
+            out.end();
+            out.begin(PROP_TEXT_INDENT);
+            out.putPoints(r.firstIndent());
+            out.put("pt");
+            out.end();
         }
         const std::uint16_t spacing = r.lineSpacing();
         if (spacing != 0) {
-            if (spacing & 0x8000)
-                out.add(PROP_LINE_HEIGHT, points(spacing & 0x7FFF) + "pt");
-            else
-                out.add(PROP_LINE_HEIGHT, formatInteger(spacing) + "%");
+            out.begin(PROP_LINE_HEIGHT);
+            if (spacing & 0x8000) {
+                out.putPoints(spacing & 0x7FFF);
+                out.put("pt");
+            } else {
+                out.putInteger(spacing);
+                out.put('%');
+            }
+            out.end();
         }
         const unsigned sides = r.frameFlags() & FRAME_SIDES;
         if (sides != 0) {
             out.add(PROP_BORDER_COLOR, "black");
             out.add(PROP_BORDER_STYLE, (r.frameFlags() & FRAME_DOUBLE) ? "double" : "solid");
-            out.add(PROP_BORDER_WIDTH, sideValues(sides, pixels(r.frameWidth(), pixelsPerInch), "px"));
-            out.add(PROP_PADDING, sideValues(sides, points(r.frameDistance()), "pt"));
+            char set[NUMBER_TEXT_BYTES + 2];
+            char* end = writeInteger(set, framePixels(r.frameWidth(), pixelsPerInch));
+            *end++ = 'p';
+            *end++ = 'x';
+            out.begin(PROP_BORDER_WIDTH);
+            putSideValues(out, sides, std::string_view(set, std::size_t(end - set)), "0px");
+            out.end();
+            end = writeTwipsAsPoints(set, r.frameDistance());
+            *end++ = 'p';
+            *end++ = 't';
+            out.begin(PROP_PADDING);
+            putSideValues(out, sides, std::string_view(set, std::size_t(end - set)), "0pt");
+            out.end();
         }
         if (r.listKind() != LIST_NONE) {
             out.add(PROP_LIST_STYLE_TYPE, listStyleType(r));
@@ -246,24 +325,37 @@ std::unique_ptr<Rule> mapRecord(RecordView r, std::u16string_view name, int pixe
 
     const std::string_view face = faceText(r);
     if (present(CHAR_FACE) && !face.empty()) out.add(PROP_FONT_FAMILY, face);
-    if (present(CHAR_SIZE) && r.fontHeight() != 0) out.add(PROP_FONT_SIZE, points(-std::int32_t(r.fontHeight())) + "pt");
+    if (present(CHAR_SIZE) && r.fontHeight() != 0) {
+        out.begin(PROP_FONT_SIZE);
+        out.putPoints(-std::int32_t(r.fontHeight()));
+        out.put("pt");
+        out.end();
+    }
     if (present(CHAR_WEIGHT) && r.fontWeight() != 0) out.add(PROP_FONT_WEIGHT, r.fontWeight() == 700 ? "bold" : "normal");
     if (present(CHAR_ITALIC)) out.add(PROP_FONT_STYLE, r.italic() ? "italic" : "normal");
 
-    std::string decoration;
-    if (present(CHAR_UNDERLINE) && r.underline()) decoration += "underline ";
-    if (present(CHAR_STRIKE) && r.strikeOut()) decoration += "line-through";
-    if (decoration.empty() && r.styleKind() == STYLE_CHARACTER && (charMask & (CHAR_UNDERLINE | CHAR_STRIKE)))
-        decoration = "none";
-    if (!decoration.empty()) out.add(PROP_TEXT_DECORATION, decoration);
+    const bool underline = present(CHAR_UNDERLINE) && r.underline();
+    const bool strike = present(CHAR_STRIKE) && r.strikeOut();
+    if (underline || strike) {
+        out.begin(PROP_TEXT_DECORATION);
+        if (underline) out.put("underline ");
+        if (strike) out.put("line-through");
+        out.end();
+    } else if (r.styleKind() == STYLE_CHARACTER && (charMask & (CHAR_UNDERLINE | CHAR_STRIKE))) {
+        out.add(PROP_TEXT_DECORATION, "none");
+    }
 
-    if (present(CHAR_TEXT_COLOR) && r.textColor() != TEXT_COLOR_UNSET) out.add(PROP_COLOR, colorText(r.textColor()));
+    if (present(CHAR_TEXT_COLOR) && r.textColor() != TEXT_COLOR_UNSET) {
+        out.begin(PROP_COLOR);
+        out.putColor(r.textColor());
+        out.end();
+    }
     const std::uint32_t back = r.backColor();
-    if (present(CHAR_BACK_COLOR) && back != BACK_COLOR_CLEARED && back != BACK_COLOR_UNSET)
-        out.add(PROP_BACKGROUND_COLOR, colorText(back));
-
-    if (out.empty()) return nullptr;
-    return factory.createRule(selectors, out.list());
+    if (present(CHAR_BACK_COLOR) && back != BACK_COLOR_CLEARED && back != BACK_COLOR_UNSET) {
+        out.begin(PROP_BACKGROUND_COLOR);
+        out.putColor(back);
+        out.end();
+    }
 }
 
 }  // namespace qm

@@ -1,15 +1,20 @@
 // From host style records to CSS rules: the based-on reduction, the style
-// name as a selector, and the declarations a record's fields give.
+// name as a selector, and the declarations a record's fields give, which
+// are written straight into the text of the rule.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "export/document.h"
+#include "css/text.h"
 #include "filter/host_record.h"
-#include "model/stylesheet.h"
+#include "model/tables.h"
 
 namespace qm {
 
@@ -23,17 +28,77 @@ bool equalsAsciiNoCase(std::u16string_view name, std::string_view ascii);
 // (in any case). Only the direct parent is compared. Never fails.
 void reduceAgainstBasedOn(StyleRecords& records, std::size_t index);
 
-// The selector text for a style name: the name in the system ANSI code page
-// with every space turned into an underscore. Raises FLT_ERR_STYLENAME when
-// the text holds "#", "{", "}", "/", "@" or a backslash, and FLT_ERR_GENERAL
-// when the name cannot be converted at all.
-std::string selectorForName(std::u16string_view name);
+// Appends to out the selector text for a style name: the name in the
+// system ANSI code page with every space turned into an underscore. Raises
+// FLT_ERR_STYLENAME when the text holds "#", "{", "}", "/", "@" or a
+// backslash, and FLT_ERR_GENERAL when the name cannot be converted at all.
+void appendSelectorForName(std::string& out, std::u16string_view name);
 
-// Builds the rule for one record: one element-name selector and the
-// declarations of its fields, in their fixed order. Returns null when the
-// record gives no declaration. Raises as selectorForName does (the name is
-// checked even when no declaration follows). pixelsPerInch converts frame
-// line widths to pixels.
-std::unique_ptr<Rule> mapRecord(RecordView record, std::u16string_view name, int pixelsPerInch);
+// The declarations of one rule as the writer prints them, one piece each:
+// CR LF and a tab, the property name, ": ", the value (the font family's
+// between single quotes) and ";". The pieces lie back to back in a buffer
+// that is kept from rule to rule.
+class RuleText {
+public:
+    RuleText() = default;
+    RuleText(const RuleText&) = delete;
+    RuleText& operator=(const RuleText&) = delete;
+
+    void clear() {
+        size_ = 0;
+        ends_.clear();
+    }
+    bool empty() const { return ends_.empty(); }
+    std::size_t size() const { return ends_.size(); }
+    // All pieces, back to back.
+    std::string_view text() const { return std::string_view(data_.get(), size_); }
+    std::string_view piece(std::size_t i) const {
+        const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(data_.get() + begin, ends_[i] - begin);
+    }
+
+    // A declaration: begin, then its value with the put functions, then end.
+    // The value must not start and end with a quote.
+    void begin(PropertyId id);
+    void end();
+    void put(std::string_view text) {
+        reserve(text.size());
+        std::memcpy(data_.get() + size_, text.data(), text.size());
+        size_ += text.size();
+    }
+    void put(char c) {
+        reserve(1);
+        data_[size_++] = c;
+    }
+    void putPoints(std::int32_t twips);   // twips / 20, formatted as formatReal does
+    void putInteger(std::int32_t value);  // formatInteger
+    void putColor(std::uint32_t color);   // "#" and formatColorHex
+    // A declaration whose value is one text, of which one pair of enclosing
+    // quotes is dropped, as the style factory drops it from a declaration.
+    void add(PropertyId id, std::string_view value) {
+        begin(id);
+        put(strippedQuotes(value));
+        end();
+    }
+
+private:
+    void reserve(std::size_t more) {
+        if (more > capacity_ - size_) grow(more);
+    }
+    void grow(std::size_t more);
+
+    std::unique_ptr<char[]> data_;    // every piece, back to back
+    std::size_t size_ = 0;            // bytes in use
+    std::size_t capacity_ = 0;        // bytes data_ holds
+    std::vector<std::size_t> ends_;   // where each piece ends
+    bool quoted_ = false;             // the piece being written holds a font family
+};
+
+// Fills rule with the declarations of one record's fields, in their fixed
+// order; rule stays empty when the record gives none. bodyStyle says that
+// the record is the body style (its nameBytes is 10 and its name starts
+// with body in any case), which has no margin or indent; pixelsPerInch
+// converts frame line widths to pixels.
+void mapRecord(RecordView record, bool bodyStyle, int pixelsPerInch, RuleText& rule);
 
 }  // namespace qm

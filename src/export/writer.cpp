@@ -6,7 +6,6 @@
 #include <string>
 
 #include "filter/result.h"
-#include "model/tables.h"
 
 namespace qm {
 
@@ -66,31 +65,33 @@ platform::MemHandle MemorySink::release() {
     return h;
 }
 
-void TextWriter::writeRules(const Stylesheet& sheet) {
-    for (const auto& rule : sheet.rules()) {
-        writeRule(*rule);
-        if (fill_ >= eb::FLUSH_THRESHOLD_BYTES) flush();
+// The pieces go to append one by one, the head, each declaration and the
+// tail, so that where the buffer is handed on does not depend on how the
+// rule was built.
+//
+// When the whole rule fits the space left, no piece can make the buffer go
+// to the sink, and the pieces, which lie back to back in the rule text, are
+// copied in one go.
+void TextWriter::writeRule(std::string_view selector, const RuleText& declarations) {
+    if (declarations.empty()) return;
+    static constexpr std::string_view kOpen = " {", kClose = "\r\n}\r\n";
+    const std::string_view body = declarations.text();
+    const std::size_t whole = selector.size() + kOpen.size() + body.size() + kClose.size();
+    if (whole <= buffer_.size() - fill_) {
+        char* out = buffer_.data() + fill_;
+        for (std::string_view part : {selector, kOpen, body, kClose}) {
+            std::memcpy(out, part.data(), part.size());
+            out += part.size();
+        }
+        fill_ += std::uint32_t(whole);
+    } else {
+        head_.assign(selector.data(), selector.size());
+        head_ += kOpen;
+        append(head_);
+        for (std::size_t i = 0; i < declarations.size(); ++i) append(declarations.piece(i));
+        append(kClose);
     }
-}
-
-// One rule: "selector {", then "\r\n\tname: value;" per declaration (the
-// font-family value between single quotes), then "\r\n}\r\n".
-void TextWriter::writeRule(const Rule& rule) {
-    std::string piece;
-    if (!rule.selectors.empty() && rule.selectors.front()) piece = rule.selectors.front()->text();
-    piece += " {";
-    append(piece);
-    for (const auto& d : rule.declarations) {
-        const char* name = propertyNameById(d->propertyId());
-        const bool quoted = d->propertyId() == PROP_FONT_FAMILY;
-        piece.assign("\r\n\t");
-        piece += name ? name : "";
-        piece += quoted ? ": '" : ": ";
-        piece += d->value();
-        piece += quoted ? "';" : ";";
-        append(piece);
-    }
-    append("\r\n}\r\n");
+    if (fill_ >= eb::FLUSH_THRESHOLD_BYTES) flush();
 }
 
 void TextWriter::append(std::string_view piece) {

@@ -1,8 +1,8 @@
 // The CSS text writer and its two sinks.
 //
-// The writer prints the rules of a style sheet into a fixed 8000-byte buffer
-// and hands the buffer to a sink once it holds 6000 bytes or more after a
-// rule, and once more at the end. A piece that does not fit the space left
+// The writer prints rules into a fixed 8000-byte buffer and hands the buffer
+// to a sink once it holds 6000 bytes or more after a rule, and once more at
+// the end. A piece that does not fit the space left
 // makes the buffer go to the sink first; a piece larger than the whole
 // buffer goes to the sink directly, so the buffer never overflows and the
 // delivered text is the same however it is divided.
@@ -14,10 +14,11 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "export/bounds.h"
-#include "model/stylesheet.h"
+#include "export/mapping.h"
 #include "platform/platform.h"
 
 namespace qm {
@@ -76,21 +77,24 @@ public:
 
     // The sink must be set before anything is written and outlive the writer.
     void setSink(TextSink* sink) { sink_ = sink; }
-    // Writes every rule in the style sheet's order; raises what the sink raises.
-    void writeRules(const Stylesheet& sheet);
+    // Writes one rule, "selector {", its declarations and "\r\n}\r\n", and
+    // hands the buffer to the sink when it holds 6000 bytes or more after
+    // it; raises what the sink raises. A rule without declarations is
+    // never written.
+    void writeRule(std::string_view selector, const RuleText& declarations);
     // Hands the buffered text to the sink and empties the buffer.
     void flush();
     // Bytes handed to the sink so far (buffered text not counted).
     std::uint32_t bytesWritten() const { return written_; }
 
 private:
-    void writeRule(const Rule& rule);
     void append(std::string_view piece);
     void deliver(const char* data, std::size_t bytes);
 
     TextSink* sink_ = nullptr;  // file or memory
     std::uint32_t written_ = 0; // bytes already passed to the sink
     std::uint32_t fill_ = 0;    // bytes waiting at the start of buffer_
+    std::string head_;          // the head of the rule being written, kept from rule to rule
     std::array<char, exportbounds::TEXT_BUFFER_BYTES> buffer_{};  // text not yet delivered
 };
 

@@ -27,7 +27,7 @@ struct BorderTarget {
 
 constexpr unsigned ALL_SIDES = 0xF;
 
-BorderTarget borderTarget(PropertyId id) {
+constexpr BorderTarget borderTargetOf(PropertyId id) {
     switch (id) {
     case PROP_BORDER_LEFT_STYLE: return {1u << BOX_LEFT, false, true};
     case PROP_BORDER_TOP_STYLE: return {1u << BOX_TOP, false, true};
@@ -44,6 +44,18 @@ BorderTarget borderTarget(PropertyId id) {
     case PROP_BORDER: return {ALL_SIDES, true, true};
     default: return {};
     }
+}
+
+// The same for every identifier of the table, looked up rather than
+// switched on.
+constexpr std::array<BorderTarget, PROPERTY_COUNT + 1> kBorderTargets = [] {
+    std::array<BorderTarget, PROPERTY_COUNT + 1> t{};
+    for (PropertyId id = 0; id <= PROPERTY_COUNT; ++id) t[std::size_t(id)] = borderTargetOf(id);
+    return t;
+}();
+
+BorderTarget borderTarget(PropertyId id) {
+    return (id >= 0 && id <= PROPERTY_COUNT) ? kBorderTargets[std::size_t(id)] : BorderTarget{};
 }
 
 constexpr std::uint16_t BOX_FRAME_FLAG[4] = {FRAME_LEFT, FRAME_TOP, FRAME_RIGHT, FRAME_BOTTOM};

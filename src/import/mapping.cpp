@@ -39,15 +39,29 @@ ValueId MapContext::valueIdOf(PropertyId id) const {
     return text.empty() ? VAL_UNKNOWN : valueIdByName(text);
 }
 
+bool MapContext::hasAnyValue(const PropertyMask& properties) const {
+    if (values_) return values_->hasAny(properties);
+    bool any = false;
+    properties.forEach([&](PropertyId id) { any = any || hasValue(id); });
+    return any;
+}
+
+bool MapContext::hasAnyText(const PropertyMask& properties) const {
+    if (values_) return values_->hasAnyText(properties);
+    bool any = false;
+    properties.forEach([&](PropertyId id) { any = any || !valueTextOf(id).empty(); });
+    return any;
+}
+
 BoxDeclarations MapContext::boxDeclarations() {
     // The shorthands that set several sides, or a width and a line at once;
     // the reader expands them all, so they reach a record only from a
     // style sheet built some other way.
     static constexpr PropertyId multiSide[] = {PROP_BORDER, PROP_BORDER_TOP, PROP_BORDER_RIGHT, PROP_BORDER_BOTTOM,
                                                PROP_BORDER_LEFT, PROP_MARGIN, PROP_PADDING};
-    bool ordered = false;
-    for (PropertyId id : multiSide) ordered = ordered || hasValue(id);
-    if (!ordered) return values_ ? BoxDeclarations(*values_) : BoxDeclarations(*style_);
+    static constexpr PropertyMask kMultiSide(multiSide);
+    if (orderedBoxes_ < 0) orderedBoxes_ = hasAnyValue(kMultiSide) ? 1 : 0;
+    if (orderedBoxes_ == 0) return values_ ? BoxDeclarations(*values_) : BoxDeclarations(*style_);
     if (!declarationsLoaded_) {
         if (flat_)
             flat_->declarationsFor(nameIndex_, pairs_);
@@ -182,12 +196,10 @@ bool mapDisplay(MapContext& ctx) {
     bool goOn = true;
     const ValueId d = ctx.valueIdOf(PROP_DISPLAY);
     if (d == VAL_UNKNOWN) {
-        for (PropertyId p : CELL_PROPERTIES) {
-            if (!ctx.valueTextOf(p).empty()) {
-                code = HV_TABLE_CELL;
-                ctx.table = true;
-                break;
-            }
+        static constexpr PropertyMask kCellProperties(CELL_PROPERTIES);
+        if (ctx.hasAnyText(kCellProperties)) {
+            code = HV_TABLE_CELL;
+            ctx.table = true;
         }
     } else {
         kind = 0;

@@ -122,6 +122,9 @@ public:
         return values_ ? values_->value(id) : style_ ? style_->valueView(id) : std::string_view();
     }
     bool hasValue(PropertyId id) const { return values_ ? values_->has(id) : style_ && style_->has(id); }
+    // Whether one of a set of properties has a value, or a non-empty one.
+    bool hasAnyValue(const PropertyMask& properties) const;
+    bool hasAnyText(const PropertyMask& properties) const;
     // The keyword of that text (exact, lower case only); 0 when none.
     ValueId valueIdOf(PropertyId id) const;
     // The declarations the box operations read (see BoxDeclarations). The
@@ -144,6 +147,7 @@ private:
     std::vector<const Declaration*> declarations_;  // cached declarationsFor (Stylesheet)
     BoxDeclarations::Pairs pairs_;                  // the same (FlatSheet)
     bool declarationsLoaded_ = false;               // declarations_ or pairs_ is filled
+    int orderedBoxes_ = -1;                         // the box operations need the ordered declarations; -1 not known yet
 };
 
 // Runs the whole mapping for the record in ctx (display, cell, paragraph,

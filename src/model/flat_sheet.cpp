@@ -11,8 +11,8 @@ namespace qm {
 namespace {
 
 // Bounds of the remembered pieces: longer pieces are not remembered, and no
-// more are once this many are, so that the memory they take stays small
-// whatever the text.
+// more are once this many are, so that the memory of pieces
+// takes stays small whatever the text.
 constexpr std::size_t kLongestPiece = 128;
 constexpr std::size_t kMostPieces = 4096;  // the slot table has twice as many slots
 
@@ -37,10 +37,10 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t k) {
 
 // A hash of the whole text: eight bytes at a step, and for the tail the
 // last eight bytes (overlapping the steps) when the text has them.
-std::uint32_t textHash(std::string_view text, std::uint64_t seed = 0) {
+std::uint32_t textHash(std::string_view text) {
     const char* p = text.data();
     const std::size_t n = text.size();
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n ^ (seed << 40);
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) h = mix(h, load64(p + i));
     if (i < n) h = mix(h, n >= 8 ? load64(p + n - 8) : loadShort(p, n));
@@ -62,6 +62,7 @@ void FlatSheet::addSelector(std::string_view text) {
 
 void FlatSheet::add(PropertyId id, std::string_view value) {
     if (id < 1 || id > PROPERTY_COUNT) return;
+    if (!pieceOpen_) beginPiece();
     value = strippedQuotes(value);
     // A shorthand gives the same text to several longhands in a row; they
     // share one copy.
@@ -78,7 +79,35 @@ void FlatSheet::add(PropertyId id, std::string_view value) {
     entries_.push_back(Entry{offset, static_cast<std::uint32_t>(value.size()), id});
 }
 
+void FlatSheet::beginPiece() {
+    if (pieceOpen_) closePiece();
+    pieceOpen_ = true;
+}
+
+std::uint32_t FlatSheet::closePiece() {
+    if (!pieceOpen_) return NONE;
+    pieceOpen_ = false;
+    if (entries_.size() == pieceStart_.back()) return NONE;
+    const std::uint32_t piece = offset32(pieceStart_.size() - 1);
+    pieceStart_.push_back(offset32(entries_.size()));
+    refs_.push_back(piece);
+    return piece;
+}
+
+void FlatSheet::endPiece(std::string_view text, unsigned tag, std::uint32_t hash) {
+    const std::uint32_t piece = closePiece();
+    if (memos_.size() >= kMostPieces || text.size() > kLongestPiece) return;
+    if (memoSlots_.empty()) memoSlots_.assign(2 * kMostPieces, NONE);
+    const std::uint32_t slot = memoSlot(text, tag, hash);
+    if (memoSlots_[slot] != NONE) return;
+    const std::uint32_t offset = offset32(memoText_.size());
+    memoText_.append(text.data(), text.size());
+    memos_.push_back(Memo{offset, static_cast<std::uint32_t>(text.size()), hash, tag, piece});
+    memoSlots_[slot] = static_cast<std::uint32_t>(memos_.size() - 1);
+}
+
 void FlatSheet::endRule() {
+    closePiece();
     const std::uint32_t rule = offset32(ruleCount());
     for (const auto& [offset, length] : staged_) {
         Name& name = names_[nameIndex(std::string_view(stagedText_.data() + offset, length))];
@@ -93,17 +122,16 @@ void FlatSheet::endRule() {
         name.lastUse = use;
         name.lastRule = rule;
     }
-    ruleStart_.push_back(offset32(entries_.size()));
-    valuesKept_ = values_.size();
+    ruleStart_.push_back(offset32(refs_.size()));
     staged_.clear();
     stagedText_.clear();
 }
 
+// The rule's pieces stay stored (a remembered one may come again); only
+// the rule's references to them go.
 void FlatSheet::dropRule() {
-    // A remembered piece must not point at values that go now.
-    if (entries_.size() > ruleStart_.back()) forgetPieces();
-    entries_.resize(ruleStart_.back());
-    values_.resize(valuesKept_);
+    closePiece();
+    refs_.resize(ruleStart_.back());
     staged_.clear();
     stagedText_.clear();
 }
@@ -145,64 +173,52 @@ void FlatSheet::growSlots() {
     slots_.swap(slots);
 }
 
-std::uint32_t FlatSheet::pieceSlot(std::string_view text, unsigned tag, std::uint32_t hash) const {
-    const std::size_t mask = pieceSlots_.size() - 1;
+// Whether two texts of the same length n are equal, eight bytes at a step
+// and the last eight (overlapping) for the tail; short ones byte by byte.
+bool sameBytes(const char* a, const char* b, std::size_t n) {
+    if (n < 8) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    for (std::size_t i = 0; i + 8 <= n; i += 8)
+        if (load64(a + i) != load64(b + i)) return false;
+    return load64(a + n - 8) == load64(b + n - 8);
+}
+
+std::uint32_t FlatSheet::memoSlot(std::string_view text, unsigned tag, std::uint32_t hash) const {
+    const std::size_t mask = memoSlots_.size() - 1;
     std::size_t s = hash & mask;
-    for (; pieceSlots_[s] != NONE; s = (s + 1) & mask) {
-        const Piece& p = pieces_[pieceSlots_[s]];
-        if (p.hash == hash && p.tag == tag && std::string_view(pieceText_.data() + p.text, p.length) == text) break;
+    for (; memoSlots_[s] != NONE; s = (s + 1) & mask) {
+        const Memo& m = memos_[memoSlots_[s]];
+        if (m.hash == hash && m.tag == tag && m.length == text.size() &&
+            sameBytes(memoText_.data() + m.text, text.data(), text.size()))
+            break;
     }
     return static_cast<std::uint32_t>(s);
 }
 
-bool FlatSheet::repeatPiece(std::string_view text, unsigned tag) {
-    if (pieces_.empty() || text.size() > kLongestPiece) return false;
-    const std::uint32_t slot = pieceSlot(text, tag, textHash(text, tag));
-    if (pieceSlots_[slot] == NONE) return false;
-    const Piece& p = pieces_[pieceSlots_[slot]];
-    for (std::uint32_t i = 0; i < p.entryCount; ++i) entries_.push_back(pieceEntries_[p.firstEntry + i]);
+bool FlatSheet::repeatPiece(std::string_view text, unsigned tag, std::uint32_t hash) {
+    if (memos_.empty() || text.size() > kLongestPiece) return false;
+    const std::uint32_t slot = memoSlot(text, tag, hash);
+    if (memoSlots_[slot] == NONE) return false;
+    if (pieceOpen_) closePiece();
+    const std::uint32_t piece = memos_[memoSlots_[slot]].piece;
+    if (piece != NONE) refs_.push_back(piece);  // an empty piece adds nothing
     return true;
-}
-
-void FlatSheet::rememberPiece(std::string_view text, unsigned tag, std::size_t mark) {
-    if (pieces_.size() >= kMostPieces || text.size() > kLongestPiece) return;
-    if (pieceSlots_.empty()) pieceSlots_.assign(2 * kMostPieces, NONE);
-    const std::uint32_t hash = textHash(text, tag);
-    const std::uint32_t slot = pieceSlot(text, tag, hash);
-    if (pieceSlots_[slot] != NONE) return;
-    const std::uint32_t offset = offset32(pieceText_.size());
-    pieceText_.append(text.data(), text.size());
-    const std::uint32_t first = offset32(pieceEntries_.size());
-    pieceEntries_.insert(pieceEntries_.end(), entries_.begin() + std::ptrdiff_t(mark), entries_.end());
-    pieces_.push_back(Piece{offset, static_cast<std::uint32_t>(text.size()), hash, tag, first,
-                            static_cast<std::uint32_t>(entries_.size() - mark)});
-    pieceSlots_[slot] = static_cast<std::uint32_t>(pieces_.size() - 1);
-}
-
-void FlatSheet::forgetPieces() {
-    pieceText_.clear();
-    pieces_.clear();
-    pieceEntries_.clear();
-    pieceSlots_.clear();
 }
 
 void FlatSheet::resolve(std::size_t index, StyleValues& out) const {
     out.clear();
-    for (std::uint32_t u = names_[index].firstUse; u != NONE; u = uses_[u].next) {
-        const std::uint32_t rule = uses_[u].rule;
-        for (std::uint32_t e = ruleStart_[rule]; e < ruleStart_[rule + 1]; ++e)
-            out.set(entries_[e].id, valueOf(entries_[e]));
-    }
+    for (std::uint32_t u = names_[index].firstUse; u != NONE; u = uses_[u].next)
+        forEachEntry(uses_[u].rule, [&](const Entry& e) { out.set(e.id, valueOf(e)); });
 }
 
 void FlatSheet::declarationsFor(std::size_t index,
                                 std::vector<std::pair<PropertyId, std::string_view>>& out) const {
     out.clear();
-    for (std::uint32_t u = names_[index].firstUse; u != NONE; u = uses_[u].next) {
-        const std::uint32_t rule = uses_[u].rule;
-        for (std::uint32_t e = ruleStart_[rule]; e < ruleStart_[rule + 1]; ++e)
-            out.emplace_back(entries_[e].id, valueOf(entries_[e]));
-    }
+    for (std::uint32_t u = names_[index].firstUse; u != NONE; u = uses_[u].next)
+        forEachEntry(uses_[u].rule, [&](const Entry& e) { out.emplace_back(e.id, valueOf(e)); });
 }
 
 }  // namespace qm

@@ -32,23 +32,50 @@
 
 namespace qm {
 
+// A set of properties, one bit each, for questions about several at once.
+struct PropertyMask {
+    std::array<std::uint64_t, 2> bits{};
+
+    template <std::size_t N>
+    constexpr explicit PropertyMask(const PropertyId (&ids)[N]) {
+        for (PropertyId id : ids) bits[std::size_t(id) / 64] |= std::uint64_t(1) << (std::size_t(id) % 64);
+    }
+    // Calls f(PropertyId) for each property of the set, in ascending order.
+    template <class F>
+    void forEach(F&& f) const {
+        for (std::size_t word = 0; word < bits.size(); ++word)
+            for (std::uint64_t b = bits[word]; b != 0; b &= b - 1) f(PropertyId(word * 64 + std::countr_zero(b)));
+    }
+};
+
 // The resolved values of one name: for each property 1..PROPERTY_COUNT,
 // the value text of the last declaration that set it, or nothing. The texts
 // are views into the FlatSheet (or whatever else filled the object).
 class StyleValues {
 public:
     // Forgets every value.
-    void clear() { set_ = {}; }
-    // Stores text under id (1..PROPERTY_COUNT), replacing what was there.
-    void set(PropertyId id, std::string_view text) {
-        text_[std::size_t(id)] = text;
-        set_[std::size_t(id) / 64] |= std::uint64_t(1) << (std::size_t(id) % 64);
+    void clear() {
+        set_ = {};
+        text_ = {};
     }
+    // Stores text under id (1..PROPERTY_COUNT), replacing what was there.
+    void set(PropertyId id, std::string_view value) {
+        values_[std::size_t(id)] = value;
+        const std::uint64_t bit = std::uint64_t(1) << (std::size_t(id) % 64);
+        set_[std::size_t(id) / 64] |= bit;
+        if (value.empty())
+            text_[std::size_t(id) / 64] &= ~bit;
+        else
+            text_[std::size_t(id) / 64] |= bit;
+    }
+    // Whether a value, or a non-empty value, is stored for one of the set.
+    bool hasAny(const PropertyMask& m) const { return ((set_[0] & m.bits[0]) | (set_[1] & m.bits[1])) != 0; }
+    bool hasAnyText(const PropertyMask& m) const { return ((text_[0] & m.bits[0]) | (text_[1] & m.bits[1])) != 0; }
     bool has(PropertyId id) const {
         return id >= 1 && id <= PROPERTY_COUNT && (set_[std::size_t(id) / 64] >> (std::size_t(id) % 64) & 1) != 0;
     }
     // The stored text, or the empty text when nothing is stored.
-    std::string_view value(PropertyId id) const { return has(id) ? text_[std::size_t(id)] : std::string_view(); }
+    std::string_view value(PropertyId id) const { return has(id) ? values_[std::size_t(id)] : std::string_view(); }
     bool empty() const { return (set_[0] | set_[1]) == 0; }
     // Calls f(PropertyId, std::string_view) for every stored value, in
     // ascending PropertyId order.
@@ -57,15 +84,16 @@ public:
         for (std::size_t word = 0; word < set_.size(); ++word) {
             for (std::uint64_t bits = set_[word]; bits != 0; bits &= bits - 1) {
                 const std::size_t id = word * 64 + std::size_t(std::countr_zero(bits));
-                f(PropertyId(id), text_[id]);
+                f(PropertyId(id), values_[id]);
             }
         }
     }
 
 private:
     static_assert(PROPERTY_COUNT < 128, "two words of flags cover every property");
-    std::array<std::string_view, PROPERTY_COUNT + 1> text_{};  // indexed by PropertyId
-    std::array<std::uint64_t, 2> set_{};                      // bit id: text_[id] is stored
+    std::array<std::string_view, PROPERTY_COUNT + 1> values_{};  // indexed by PropertyId
+    std::array<std::uint64_t, 2> set_{};                        // bit id: values_[id] is stored
+    std::array<std::uint64_t, 2> text_{};                       // bit id: and is not empty
 };
 
 class FlatSheet final : public DeclarationSink {
@@ -86,23 +114,25 @@ public:
     // Forgets the rule being read.
     void dropRule();
 
-    // ---- Declarations read before ----
-    // The reader turns a piece of text into declarations by the text alone,
-    // and style sheets repeat their declarations a great deal. So the sheet
-    // remembers, for a bounded number of short pieces, which declarations a
-    // piece gave, and gives them again for the same piece. A piece is known
-    // by its text and a tag that says how it was read (the reader's
-    // business); the declarations come back with the same values, which
-    // stay where their first reading stored them.
+    // ---- Pieces read before ----
+    // The declarations of a rule come in pieces: the reader turns a piece of
+    // a block's text into declarations by the text alone, and style sheets
+    // repeat their pieces a great deal. So a rule holds its pieces, each
+    // stored once: the sheet remembers, for a bounded number of short
+    // pieces, the piece they gave, and a piece read again is only a
+    // reference to it. A piece is known by its text and a tag that says how
+    // it was read (the reader's business), and comes with a hash of both
+    // that the reader makes as it finds the piece (any function of the two,
+    // the same for every piece).
     //
-    // Adds the declarations that the same piece gave before to the rule
-    // being read and returns true, or returns false when it is not
-    // remembered.
-    bool repeatPiece(std::string_view text, unsigned tag);
-    // The count of declarations so far, to hand to rememberPiece.
-    std::size_t declarationMark() const { return entries_.size(); }
-    // Remembers that the piece gave the declarations added since mark.
-    void rememberPiece(std::string_view text, unsigned tag, std::size_t mark);
+    // Adds the piece that the same text gave before to the rule being read
+    // and returns true, or returns false when it is not remembered.
+    bool repeatPiece(std::string_view text, unsigned tag, std::uint32_t hash);
+    // Starts a piece: the declarations added from now on make it.
+    void beginPiece();
+    // Ends the piece begun last, adds it to the rule being read and
+    // remembers it under its text.
+    void endPiece(std::string_view text, unsigned tag, std::uint32_t hash);
 
     // ---- Reading the sheet ----
     bool isEmpty() const { return ruleStart_.size() <= 1; }
@@ -140,39 +170,45 @@ private:
         std::uint32_t rule;  // a rule holding the name
         std::uint32_t next;  // the next use of the same name, or NONE
     };
+    // A remembered piece: its text in memoText_ and the piece it gave.
+    struct Memo {
+        std::uint32_t text;
+        std::uint32_t length;
+        std::uint32_t hash;  // of text and tag
+        std::uint32_t tag;
+        std::uint32_t piece;
+    };
 
     // The index of the name with this text, adding it when it is new.
     std::uint32_t nameIndex(std::string_view text);
     void growSlots();
     std::string_view valueOf(const Entry& e) const { return std::string_view(values_.data() + e.offset, e.length); }
+    // Calls f(entry) for each declaration of a rule, in order.
+    template <class F>
+    void forEachEntry(std::uint32_t rule, F&& f) const {
+        for (std::uint32_t r = ruleStart_[rule]; r < ruleStart_[rule + 1]; ++r)
+            for (std::uint32_t e = pieceStart_[refs_[r]]; e < pieceStart_[refs_[r] + 1]; ++e) f(entries_[e]);
+    }
+    // Closes the open piece; returns its number, or NONE when it is empty.
+    std::uint32_t closePiece();
+    std::uint32_t memoSlot(std::string_view text, unsigned tag, std::uint32_t hash) const;
     // Offsets are 32-bit; beyond that the sheet is out of memory.
     static std::uint32_t offset32(std::size_t n);
 
-    std::string values_;                   // every value text, back to back
-    std::size_t valuesKept_ = 0;           // the bytes of values_ that kept rules use
-    std::vector<Entry> entries_;           // every declaration, rule after rule
-    std::vector<std::uint32_t> ruleStart_{0};  // first entry of each rule, then one past the last
-    std::string nameText_;                 // each distinct selector text and a zero byte
-    std::vector<Name> names_;              // in the order of first appearance
-    std::vector<Use> uses_;                // the rules of every name
-    std::vector<std::uint32_t> slots_;     // open addressing: NONE empty, else index into names_
+    std::string values_;                         // every value text, back to back
+    std::vector<Entry> entries_;                 // the declarations of every piece, piece after piece
+    std::vector<std::uint32_t> pieceStart_{0};   // first entry of each piece, then one past the last
+    bool pieceOpen_ = false;                     // entries_ ends with a piece not yet closed
+    std::vector<std::uint32_t> refs_;            // the pieces of every rule, rule after rule
+    std::vector<std::uint32_t> ruleStart_{0};    // first piece reference of each rule, then one past the last
+    std::string nameText_;                       // each distinct selector text and a zero byte
+    std::vector<Name> names_;                    // in the order of first appearance
+    std::vector<Use> uses_;                      // the rules of every name
+    std::vector<std::uint32_t> slots_;           // open addressing: NONE empty, else index into names_
 
-    // Remembered pieces: their texts back to back, and the declarations
-    // each gave.
-    struct Piece {
-        std::uint32_t text;        // offset in pieceText_
-        std::uint32_t length;
-        std::uint32_t hash;        // of text and tag
-        std::uint32_t tag;
-        std::uint32_t firstEntry;  // in pieceEntries_
-        std::uint32_t entryCount;
-    };
-    std::uint32_t pieceSlot(std::string_view text, unsigned tag, std::uint32_t hash) const;
-    void forgetPieces();
-    std::string pieceText_;
-    std::vector<Piece> pieces_;
-    std::vector<Entry> pieceEntries_;
-    std::vector<std::uint32_t> pieceSlots_;  // open addressing: NONE empty, else index into pieces_
+    std::string memoText_;                       // the remembered pieces' texts, back to back
+    std::vector<Memo> memos_;
+    std::vector<std::uint32_t> memoSlots_;       // open addressing: NONE empty, else index into memos_
 
     // The rule being read.
     std::string stagedText_;                                     // its selector texts, back to back

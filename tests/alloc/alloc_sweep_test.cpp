@@ -74,14 +74,13 @@ bool small(const Sample& s) { return s.name != "many" && s.name != "long"; }
 
 TEST(AllocSweep, ImportFailsCleanlyAtEveryAllocation) {
     Points points;
-    for (const Sample& s : sampleStyleSheets()) {
+    for (const Sample& s : sampleImportTexts()) {
         if (!small(s)) continue;
-        const std::string css(s.bytes.begin(), s.bytes.end());
-        const ImportResult clean = hostImportCss(css);  // also builds the tables built on first use
+        const ImportResult clean = hostImport(s.bytes);  // also builds the tables built on first use
         ASSERT_EQ(clean.code, FLT_OK);
         sweep("import " + s.name, std::string(clean.block.begin(), clean.block.end()), points,
               [&](const AroundCall& around) {
-                  const ImportResult r = hostImportCss(css, around);
+                  const ImportResult r = hostImport(s.bytes, around);
                   return Outcome{r.code, std::string(r.block.begin(), r.block.end()), r.fault};
               });
     }

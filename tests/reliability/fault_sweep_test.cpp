@@ -104,13 +104,12 @@ struct Outcome {
 
 TEST(FaultSweep, ImportFailsCleanlyAtEveryPlatformCall) {
     Points points;
-    for (const Sample& s : sampleStyleSheets()) {
-        const std::string css(s.bytes.begin(), s.bytes.end());
-        const ImportResult clean = hostImportCss(css);
+    for (const Sample& s : sampleImportTexts()) {
+        const ImportResult clean = hostImport(s.bytes);
         ASSERT_EQ(clean.code, FLT_OK) << s.name;
         const std::string cleanBlock(clean.block.begin(), clean.block.end());
         sweep("import " + s.name, false, cleanBlock, points, [&](const AroundCall& around) {
-            const ImportResult r = hostImportCss(css, around);
+            const ImportResult r = hostImport(s.bytes, around);
             return Outcome{r.code, std::string(r.block.begin(), r.block.end()), r.fault};
         });
     }

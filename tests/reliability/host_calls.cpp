@@ -15,6 +15,13 @@
 #ifdef QM_PORTABLE_PLATFORM
 #include "platform/portable/stand_in.h"
 #endif
+#ifdef _WIN32
+#include <process.h>
+#define QM_PROCESS_ID _getpid
+#else
+#include <unistd.h>
+#define QM_PROCESS_ID getpid
+#endif
 
 namespace qm::test {
 
@@ -42,11 +49,13 @@ int lockCountOf(platform::MemHandle h) {
 #endif
 }
 
-// A file name no other call, thread or test program uses at the same time.
+// A file name no other call, thread or test process (ctest runs several at
+// once in one folder) uses at the same time.
 std::string scratchFileName() {
     static std::atomic<unsigned> counter{0};
     const std::size_t thread = std::hash<std::thread::id>()(std::this_thread::get_id()) % 1000003;
-    return "reliability_" + std::to_string(thread) + "_" + std::to_string(counter.fetch_add(1)) + ".css";
+    return "reliability_" + std::to_string(QM_PROCESS_ID()) + "_" + std::to_string(thread) + "_" +
+           std::to_string(counter.fetch_add(1)) + ".css";
 }
 
 std::string readFile(const std::string& path) {

@@ -153,6 +153,26 @@ std::vector<Sample> sampleStyleSheets() {
     };
 }
 
+std::vector<Sample> sampleImportTexts() {
+    std::vector<Sample> texts;
+    const std::vector<Sample> sheets = sampleStyleSheets();
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        const Sample& s = sheets[i];
+        Bytes ansi = s.bytes;
+        ansi.push_back(0);
+        texts.push_back({s.name, ansi});
+        if (i >= 2) continue;
+        Bytes wide{0xFE, 0xFF};
+        for (std::uint8_t c : s.bytes) wide.insert(wide.end(), {0, c});
+        wide.insert(wide.end(), {0, 0});
+        texts.push_back({s.name + "-utf16", wide});
+        Bytes utf8{0xEF, 0xBB, 0xBF};
+        utf8.insert(utf8.end(), ansi.begin(), ansi.end());
+        texts.push_back({s.name + "-utf8", utf8});
+    }
+    return texts;
+}
+
 std::vector<Sample> sampleDocuments() {
     return {document("styles", stylesDocument()), document("entries", entriesDocument()),
             document("skips", skipsDocument()), document("long", longDocument())};

@@ -23,6 +23,11 @@ struct Sample {
 // than one staging buffer.
 std::vector<Sample> sampleStyleSheets();
 
+// The texts QM_Import is given for them, zero included: each style sheet as
+// ANSI text, and the first two also as big-endian UTF-16 and as UTF-8
+// behind their byte-order marks.
+std::vector<Sample> sampleImportTexts();
+
 // Document blocks that export successfully: styles of both kinds with every
 // field, based-on chains, skipped records, fixed-head entries, several
 // named sections and lead blocks, and one whose text takes several flushes.
