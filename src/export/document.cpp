@@ -106,31 +106,32 @@ StyleTableLocation locateStyleRecords(const std::uint8_t* block, std::size_t siz
 StyleRecords::StyleRecords(const std::uint8_t* block, const StyleTableLocation& location)
     : records_(block + location.firstRecord), offsets_(location.offsets), kept_(offsets_.size(), NONE) {
     // The records some record is based on (its number in 2..count).
-    std::uint32_t copies = 0;
+    std::uint32_t slots = 0;
     for (std::size_t i = 0; i < count(); ++i) {
         const std::int16_t basedOn = loadS16(stored(i) + recoff::basedOn);
         if (basedOn <= 1 || std::size_t(basedOn) > count()) continue;
         std::uint32_t& slot = kept_[std::size_t(basedOn) - 1];
-        if (slot == NONE) slot = copies++;
+        if (slot == NONE) slot = slots++;
     }
-    copied_.assign(copies, false);
-    if (copies != 0) copies_.reset(new std::uint8_t[std::size_t(copies) * RECORD_FIXED_BYTES]);
+    kept_fields_.resize(slots);
+    reducedSlot_.assign(slots, false);
 }
 
-RecordView StyleRecords::record(std::size_t index) {
+RecordView StyleRecords::working(std::size_t index) {
+    std::memcpy(working_.data(), stored(index), RECORD_FIXED_BYTES);
+    return RecordView(working_.data());
+}
+
+RecordView StyleRecords::storedCopy(std::size_t index) {
+    std::memcpy(parent_.data(), stored(index), RECORD_FIXED_BYTES);
+    return RecordView(parent_.data());
+}
+
+void StyleRecords::keep(std::size_t index, const RecordView& reduced) {
     const std::uint32_t slot = kept_[index];
-    std::uint8_t* copy = nullptr;
-    if (slot != NONE) {
-        copy = copies_.get() + std::size_t(slot) * RECORD_FIXED_BYTES;
-        if (copied_[slot]) return RecordView(copy);
-        copied_[slot] = true;
-    } else {
-        copy = scratch_.data();
-        if (scratchOwner_ == index) return RecordView(copy);
-        scratchOwner_ = index;
-    }
-    std::memcpy(copy, stored(index), RECORD_FIXED_BYTES);
-    return RecordView(copy);
+    if (slot == NONE) return;
+    kept_fields_[slot] = ComparedFields(reduced);
+    reducedSlot_[slot] = true;
 }
 
 void StyleRecords::name(std::size_t index, std::u16string& out) const {

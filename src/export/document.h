@@ -12,7 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,15 +53,64 @@ struct StyleTableLocation {
 // lie outside the block. Reads the block only.
 StyleTableLocation locateStyleRecords(const std::uint8_t* block, std::size_t size, const DocumentHeader& header);
 
-// The exporter's own copy of the style records, which the based-on reduction
-// changes as it goes while the host's block stays untouched. Records are
-// numbered from 0 here; the host's based-on numbers count from 1.
-//
-// Only fixed parts are copied, and only where a copy can matter: a record
-// that some record is based on keeps its copy for the whole export (a later
-// child compares with it as it stands then), while any other record is
-// copied into one scratch fixed part, which serves the record last asked
-// for. Names are never changed and are read where the host stored them.
+// The parts of a fixed part that the based-on reduction compares a child
+// with: the font height, weight and flags (offsets 10..22), the ANSI face
+// name (28..59), the colours and the paragraph fields (142..169) and the
+// list fields (212..227), as offsets [first, last).
+struct FieldRange {
+    std::size_t first, last;
+};
+constexpr FieldRange kComparedRanges[] = {{10, 23}, {28, 60}, {142, 170}, {212, 228}};
+
+// Where the byte at record offset off lies when the ranges are packed back
+// to back (off must lie in one of them).
+constexpr std::size_t comparedPlace(std::size_t off) {
+    std::size_t at = 0;
+    for (const FieldRange& r : kComparedRanges) {
+        if (off < r.last) return at + (off - r.first);
+        at += r.last - r.first;
+    }
+    return at;
+}
+
+// Those fields of a record, copied out of it once it is reduced and read by
+// their record offsets, as RecordView reads them.
+class ComparedFields {
+public:
+    ComparedFields() = default;
+    explicit ComparedFields(const RecordView& record) {
+        std::size_t at = 0;
+        for (const FieldRange& r : kComparedRanges) {
+            std::memcpy(bytes_.data() + at, record.bytes() + r.first, r.last - r.first);
+            at += r.last - r.first;
+        }
+    }
+    std::uint8_t u8(std::size_t off) const { return bytes_[place(off)]; }
+    std::uint16_t u16(std::size_t off) const { return loadU16(bytes_.data() + place(off)); }
+    std::uint32_t u32(std::size_t off) const { return loadU32(bytes_.data() + place(off)); }
+    std::int16_t fontHeight() const { return std::int16_t(u16(recoff::fontHeight)); }
+    std::int16_t fontWeight() const { return std::int16_t(u16(recoff::fontWeight)); }
+    const std::uint8_t* faceName() const { return bytes_.data() + place(recoff::faceName); }
+    std::uint32_t textColor() const { return u32(recoff::textColor); }
+    std::uint32_t backColor() const { return u32(recoff::backColor); }
+
+private:
+    // comparedPlace for every offset below 228, looked up.
+    static constexpr std::array<std::uint8_t, 228> kPlaces = [] {
+        std::array<std::uint8_t, 228> places{};
+        for (std::size_t off = 0; off < places.size(); ++off) places[off] = std::uint8_t(comparedPlace(off));
+        return places;
+    }();
+    static std::size_t place(std::size_t off) { return kPlaces[off]; }
+    std::array<std::uint8_t, comparedPlace(228)> bytes_{};
+};
+
+// The style records of the document block as the export works on them,
+// numbered from 0 here (the host's based-on numbers count from 1). The
+// host's block stays untouched: a record is reduced in a working copy of
+// its fixed part, and what later records compare with it is kept, as
+// ComparedFields, for the records that some record is based on. Names are
+// never changed and are read where the host stored them.
 class StyleRecords {
 public:
     // Indexes the records that location describes in block, which must stay
@@ -74,10 +123,20 @@ public:
     // Fields of a record's fixed part as the host stored them.
     std::uint16_t storedNameBytes(std::size_t index) const { return loadU16(stored(index) + recoff::nameBytes); }
     std::uint16_t storedStyleKind(std::size_t index) const { return loadU16(stored(index) + recoff::styleKind); }
-    // The copy of record index's fixed part: made from the host's at the
-    // first call (for a record in the scratch, at the first call since
-    // another record took it), and changed by the reduction from then on.
-    RecordView record(std::size_t index);
+    // A copy of record index's fixed part as the host stored it, to reduce
+    // and map; it stays valid until the next call.
+    RecordView working(std::size_t index);
+    // Another such copy, for reading a parent that has not been reduced;
+    // it stays valid until the next call.
+    RecordView storedCopy(std::size_t index);
+    // Keeps the fields of record index after its reduction, when some
+    // record is based on it.
+    void keep(std::size_t index, const RecordView& reduced);
+    // The kept fields of a record that has been reduced, or null.
+    const ComparedFields* reduced(std::size_t index) const {
+        const std::uint32_t slot = kept_[index];
+        return slot != NONE && reducedSlot_[slot] ? &kept_fields_[slot] : nullptr;
+    }
     // The record's name: the UTF-16 units of its nameBytes up to the first
     // zero unit (all of them when there is none; an odd last byte is no
     // unit), into out, whose earlier content goes.
@@ -92,13 +151,13 @@ private:
     static constexpr std::uint32_t NONE = 0xFFFFFFFF;
     const std::uint8_t* stored(std::size_t index) const { return records_ + offsets_[index]; }
 
-    const std::uint8_t* records_;          // record 1 in the host's block
-    std::vector<std::size_t> offsets_;     // each record's offset from records_
-    std::vector<std::uint32_t> kept_;      // each record's copy among copies_, or NONE
-    std::vector<bool> copied_;             // each copy has been made
-    std::unique_ptr<std::uint8_t[]> copies_;  // the kept copies, RECORD_FIXED_BYTES each
-    std::array<std::uint8_t, RECORD_FIXED_BYTES> scratch_{};  // the copy of the record last asked for, if not kept
-    std::size_t scratchOwner_ = SIZE_MAX;  // whose copy the scratch holds
+    const std::uint8_t* records_;            // record 1 in the host's block
+    std::vector<std::size_t> offsets_;       // each record's offset from records_
+    std::vector<std::uint32_t> kept_;        // each record's slot in kept_fields_, or NONE
+    std::vector<ComparedFields> kept_fields_;  // of the records some record is based on
+    std::vector<bool> reducedSlot_;          // each slot's record has been reduced
+    std::array<std::uint8_t, RECORD_FIXED_BYTES> working_{};  // the record being reduced and mapped
+    std::array<std::uint8_t, RECORD_FIXED_BYTES> parent_{};   // a parent as stored
 };
 
 }  // namespace qm

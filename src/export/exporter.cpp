@@ -102,9 +102,11 @@ void CssExporter::writeStyles() {
     RuleText rule;
     std::size_t selectorStart = 0;
     for (const Exported& e : exported) {
-        reduceAgainstBasedOn(records, e.record);
+        const RecordView record = records.working(e.record);
+        reduceAgainstBasedOn(records, e.record, record);
+        records.keep(e.record, record);
         const bool bodyStyle = records.storedNameBytes(e.record) == 10 && records.nameStartsWith(e.record, "body");
-        mapRecord(records.record(e.record), bodyStyle, pixelsPerInch_, rule);
+        mapRecord(record, bodyStyle, pixelsPerInch_, rule);
         const std::string_view selector(selectors.data() + selectorStart, e.selectorEnd - selectorStart);
         writer_.writeRule(selector, rule);
         selectorStart = e.selectorEnd;

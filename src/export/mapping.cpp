@@ -18,7 +18,8 @@ namespace {
 
 // The ANSI face name as stored: up to its first zero byte, at most 32 bytes
 // when the field is full and has none.
-std::string_view faceText(const RecordView& r) {
+template <class Fields>
+std::string_view faceText(const Fields& r) {
     const char* face = reinterpret_cast<const char*>(r.faceName());
     const void* zero = std::memchr(face, 0, FACE_NAME_BYTES);
     const std::size_t length = zero ? std::size_t(static_cast<const char*>(zero) - face) : FACE_NAME_BYTES;
@@ -27,13 +28,15 @@ std::string_view faceText(const RecordView& r) {
 
 // Sets a 16-bit field of child to cleared when it equals the parent's.
 // Returns whether it did.
-bool clearEqual16(const RecordView& child, const RecordView& parent, std::size_t offset, std::uint16_t cleared) {
+template <class Fields>
+bool clearEqual16(const RecordView& child, const Fields& parent, std::size_t offset, std::uint16_t cleared) {
     if (child.u16(offset) != parent.u16(offset)) return false;
     child.setU16(offset, cleared);
     return true;
 }
 
-bool clearEqual8(const RecordView& child, const RecordView& parent, std::size_t offset) {
+template <class Fields>
+bool clearEqual8(const RecordView& child, const Fields& parent, std::size_t offset) {
     if (child.u8(offset) != parent.u8(offset)) return false;
     child.setU8(offset, 0);
     return true;
@@ -100,19 +103,12 @@ bool equalsAsciiNoCase(std::u16string_view name, std::string_view ascii) {
     return true;
 }
 
-void reduceAgainstBasedOn(StyleRecords& records, std::size_t index) {
-    RecordView child = records.record(index);
-    const std::int16_t basedOn = child.basedOn();
-    if (basedOn <= 1) return;
-    // A number past the end of the table refers to no record.
-    if (std::size_t(basedOn) > records.count()) return;
-    const std::size_t parentIndex = std::size_t(basedOn) - 1;
-    if (records.nameIs(parentIndex, "body")) return;
-    // The parent may be the child itself (a record based on its own
-    // number); every comparison reads both before it writes, so that case
-    // simply clears everything.
-    RecordView parent = records.record(parentIndex);
+namespace {
 
+// Clears in child the values it shares with parent: a RecordView, or the
+// ComparedFields kept of a reduced parent.
+template <class Fields>
+void reduceFields(const RecordView& child, const Fields& parent) {
     if (child.fontHeight() == parent.fontHeight()) {
         child.setFontHeight(0);
         child.clearCharMask(CHAR_SIZE);
@@ -150,6 +146,27 @@ void reduceAgainstBasedOn(StyleRecords& records, std::size_t index) {
     };
     for (std::size_t offset : numberingFields) clearEqual16(child, parent, offset, 0);
     clearEqual8(child, parent, recoff::bulletChar);
+}
+
+}  // namespace
+
+void reduceAgainstBasedOn(StyleRecords& records, std::size_t index, const RecordView& child) {
+    const std::int16_t basedOn = child.basedOn();
+    if (basedOn <= 1) return;
+    // A number past the end of the table refers to no record.
+    if (std::size_t(basedOn) > records.count()) return;
+    const std::size_t parentIndex = std::size_t(basedOn) - 1;
+    if (records.nameIs(parentIndex, "body")) return;
+    if (parentIndex == index) {
+        // A record based on its own number: every comparison reads both
+        // before it writes, so this simply clears everything.
+        reduceFields(child, child);
+    } else if (const ComparedFields* reduced = records.reduced(parentIndex)) {
+        reduceFields(child, *reduced);
+    } else {
+        // Not reduced (yet): compared as the host stored it.
+        reduceFields(child, records.storedCopy(parentIndex));
+    }
     // Single spacing is what a reduced style gets anyway.
     if (child.lineSpacing() == 100) child.setLineSpacing(0);
 }

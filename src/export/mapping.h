@@ -22,11 +22,13 @@ namespace qm {
 // without regard to case and every other unit compared exactly.
 bool equalsAsciiNoCase(std::u16string_view name, std::string_view ascii);
 
-// Clears in record index the values it shares with the record it is based
-// on, in the private copy. Nothing happens when the based-on number is 1 or
-// less, larger than the number of records, or names a style called body
-// (in any case). Only the direct parent is compared. Never fails.
-void reduceAgainstBasedOn(StyleRecords& records, std::size_t index);
+// Clears in child, the working copy of record index, the values it shares
+// with the record it is based on: that record as reduced when its turn has
+// come, else as the host stored it. Nothing happens when the based-on
+// number is 1 or less, larger than the number of records, or names a style
+// called body (in any case). Only the direct parent is compared. Never
+// fails.
+void reduceAgainstBasedOn(StyleRecords& records, std::size_t index, const RecordView& child);
 
 // Appends to out the selector text for a style name: the name in the
 // system ANSI code page with every space turned into an underscore. Raises

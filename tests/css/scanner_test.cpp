@@ -119,6 +119,41 @@ TEST(Scanner, SkipCommentsStopsWhereTheCommentsEnd) {
     }
 }
 
+// An in-place pass ends where the copying pass ends, in the same state, and
+// its chunk is the copying pass's chunk with the control characters still
+// in it.
+TEST(Scanner, InPlacePassesGiveTheChunksOfCopyingPasses) {
+    auto withoutControls = [](std::string_view chunk) {
+        std::string out;
+        for (char c : chunk)
+            if (!(static_cast<unsigned char>(c) < 0x20 || c == 0x7F)) out.push_back(c);
+        return out;
+    };
+    const char* texts[] = {
+        "p{color:red}", "  h1 , h2 {a:b}  ", "div\np{a:\tb}\n\n q {\n  x: y;\n}\n",
+        "/*/p{a:b}", "p{a:b/* c */}", "p{a:b /* c */ }", "p{a/**/:b}", "<!--p{a:b}-->", "p{a:b<!--c}",
+        "p{a:b-->c;d:e}", "p{a:b--c} q{a:-b->c}", "p{a:b/c;d:e/ f}", "p{a:b<c}", "p{a:b",
+        "@import url(x.css);}p{a:b}", "@media print { p {color:red} } h1 {color:blue}", "a;b{c:d}",
+        "p\x01q{a:b\x7f}", "p{}", "p{\n}", "{a:b}", "p {a:b} -->", "x{y:z}   <!--",
+    };
+    for (const char* text : texts) {
+        Scanner copying, inPlace;
+        ASSERT_EQ(copying.loadText(text), inPlace.loadText(text));
+        copying.scanState = inPlace.scanState = SCAN_PRELUDE;
+        for (int pass = 0; !copying.atEnd() && pass < 100; ++pass) {
+            copying.scanChunk();
+            inPlace.scanChunkInPlace();
+            ASSERT_EQ(inPlace.scanState, copying.scanState) << text << " pass " << pass;
+            ASSERT_EQ(inPlace.position(), copying.position()) << text << " pass " << pass;
+            EXPECT_EQ(withoutControls(inPlace.chunk()), copying.chunkBuffer) << text << " pass " << pass;
+            EXPECT_EQ(inPlace.chunkHasText(), !copying.chunkBuffer.empty()) << text << " pass " << pass;
+            if (!inPlace.chunkInPlace()) EXPECT_EQ(inPlace.chunk(), copying.chunkBuffer);
+            if (copying.scanState == SCAN_BLOCK_DONE) copying.scanState = inPlace.scanState = SCAN_PRELUDE;
+        }
+        EXPECT_EQ(inPlace.atEnd(), copying.atEnd()) << text;
+    }
+}
+
 TEST(Scanner, TwoScannersKeepTheirOwnState) {
     Scanner a, b;
     ASSERT_TRUE(a.loadText("p{x:1} q{y:2}"));

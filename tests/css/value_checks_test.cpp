@@ -253,6 +253,40 @@ TEST(ValueChecks, SplitWords) {
     EXPECT_EQ(splitWords("'a' b"), (Words{"'a'", "b"}));
 }
 
+// The box shorthands judge a word once for all four sides, which holds only
+// while the sides of each family share their row of the acceptance table.
+TEST(ValueChecks, TheFourSidesOfABoxFamilyAcceptAlike) {
+    const PropertyId families[][4] = {
+        {PROP_MARGIN_TOP, PROP_MARGIN_RIGHT, PROP_MARGIN_BOTTOM, PROP_MARGIN_LEFT},
+        {PROP_PADDING_TOP, PROP_PADDING_RIGHT, PROP_PADDING_BOTTOM, PROP_PADDING_LEFT},
+        {PROP_BORDER_TOP_WIDTH, PROP_BORDER_RIGHT_WIDTH, PROP_BORDER_BOTTOM_WIDTH, PROP_BORDER_LEFT_WIDTH},
+        {PROP_BORDER_TOP_STYLE, PROP_BORDER_RIGHT_STYLE, PROP_BORDER_BOTTOM_STYLE, PROP_BORDER_LEFT_STYLE},
+        {PROP_BORDER_TOP_COLOR, PROP_BORDER_RIGHT_COLOR, PROP_BORDER_BOTTOM_COLOR, PROP_BORDER_LEFT_COLOR},
+    };
+    const char* values[] = {"1px", "-2.5EM", "auto", "0", "thin", "Medium", "solid", "NONE", "red", "#fff",
+                            "rgb(1,2,3)", "RGB(", "transparent", "", "'1pt'", "1pt ", "inherit"};
+    for (const auto& family : families)
+        for (const char* value : values)
+            for (int side = 1; side < 4; ++side)
+                EXPECT_EQ(isValueAccepted(family[side], value), isValueAccepted(family[0], value))
+                    << propertyNameById(family[side]) << ": " << value;
+}
+
+// The colour test without rewriting agrees with the one that rewrites.
+TEST(ValueChecks, TestColorSaysWhatIsColorValueDoes) {
+    for (const char* text : {"red", "RED ", "Navy\t", "#ABC", "#abcdeg", "rgb(1,2,3)", "RGB(1,2,3)", "rg", "",
+                             "lightgoldenrodyellow", "LightGoldenrodYellowX", "ButtonFace", "transparent"}) {
+        std::string rewritten = text;
+        const bool color = isColorValue(rewritten);
+        const ColorTest test = testColor(text);
+        EXPECT_EQ(test.color, color) << text;
+        std::string expected(text, test.length);
+        if (test.lowered)
+            for (char& c : expected) c = lowerAscii(c);
+        EXPECT_EQ(expected, rewritten) << text;
+    }
+}
+
 TEST(ValueChecks, AddLonghandStoresTheTrimmedValueAsWritten) {
     DeclarationList list;
     addLonghand(list, "COLOR", "RED  ");

@@ -534,6 +534,25 @@ TEST(ExportReduction, SeesEarlierReductionsAndStoredSkippedParents) {
                   cssRule("d", {"font-style: italic"}));
 }
 
+// A parent further down the table is compared as the host stored it; when
+// its own turn comes it is reduced, and a child after it sees that.
+TEST(ExportReduction, LaterParentIsComparedAsStoredThenReducedInItsTurn) {
+    auto sized = [](std::u16string_view name, std::int16_t basedOn) {
+        R r = R::character(name).basedOn(basedOn);
+        r.fields().setCharMask(CHAR_SIZE | CHAR_ITALIC);
+        r.fields().setFontHeight(-240);
+        r.fields().setItalic(1);
+        return r;
+    };
+    // early is cleared against the stored later; later is cleared against
+    // base; after keeps everything against the reduced later.
+    EXPECT_EQ(exportRecords({R::paragraph(u"body"), sized(u"early", 4), sized(u"base", 0), sized(u"later", 3),
+                             sized(u"after", 4)}),
+              cssRule("body", {"text-align: left", "font-style: normal"}) +
+                  cssRule("base", {"font-size: 12pt", "font-style: italic"}) +
+                  cssRule("after", {"font-size: 12pt", "font-style: italic"}));
+}
+
 TEST(ExportReduction, StyleBasedOnItselfIsClearedCompletely) {
     EXPECT_EQ(exportRecords({R::paragraph(u"first"), busyParagraph(u"self").basedOn(2)}),
               clearedText("first") + clearedText("self"));

@@ -64,6 +64,22 @@ TEST(FormatLengths, TwipsToPoints) {
     for (const auto& c : cases) EXPECT_EQ(twipsToPoints(c.twips), c.text) << c.twips;
 }
 
+// The writer builds point values by integer arithmetic; they must be the
+// general-notation text of twips / 20 for every value a record can hold
+// (16-bit fields, unsigned ones and negated font sizes), around the edge of
+// that shortcut, and at the ends of the 32-bit range.
+TEST(FormatLengths, WrittenPointsAreTheTextOfTwipsOverTwenty) {
+    auto written = [](std::int32_t twips) {
+        char text[NUMBER_TEXT_BYTES];
+        return std::string(text, writeTwipsAsPoints(text, twips));
+    };
+    for (std::int32_t twips = -70000; twips <= 70000; ++twips)
+        ASSERT_EQ(written(twips), formatReal(twips / 20.0)) << twips;
+    for (std::int32_t twips : {199979, 199999, 200000, 200001, -199999, -200000, -200001, 1234567, INT32_MAX,
+                               INT32_MIN, INT32_MIN + 1})
+        EXPECT_EQ(written(twips), formatReal(twips / 20.0)) << twips;
+}
+
 TEST(FormatLengths, TwipsToPixelsRoundsHalfAwayFromZero) {
     const struct {
         std::int16_t twips;
