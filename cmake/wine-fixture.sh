@@ -22,6 +22,12 @@ setup)
     wineboot -i >/dev/null 2>&1 </dev/null || { echo "wineboot failed" >&2; exit 1; }
     if [ -n "${2:-}" ]; then
         wine regedit /S "$2" >/dev/null 2>&1 </dev/null || { echo "loading $2 failed" >&2; exit 1; }
+        # The prefix's desktop process read the colours when it started, before
+        # they were loaded: restart the server and its processes so that every
+        # test program sees the loaded scheme, in a new prefix as in an old one.
+        wineserver -k >/dev/null 2>&1 </dev/null
+        wineserver -p300 >/dev/null 2>&1 </dev/null || { echo "wineserver failed to restart" >&2; exit 1; }
+        wineboot >/dev/null 2>&1 </dev/null || { echo "wineboot failed" >&2; exit 1; }
     fi
     ;;
 cleanup)

@@ -64,6 +64,7 @@ public:
     void begin(PropertyId id);
     void end();
     void put(std::string_view text) {
+        if (text.empty()) return;  // an empty view may hold a null pointer
         reserve(text.size());
         std::memcpy(data_.get() + size_, text.data(), text.size());
         size_ += text.size();
