@@ -14,6 +14,7 @@
 #include "css/shorthand.h"
 #include "css/text.h"
 #include "css/value_checks.h"
+#include "model/bytes.h"
 
 namespace qm {
 namespace {
@@ -96,21 +97,28 @@ inline const char* keptRunEnd(const char* p, const char* end, const std::array<u
 
 bool isCombinator(char c) { return c == '>' || c == '+'; }
 
-// Whether a byte of [p, p + n) is white space or a control character: up
-// to 0x20, or 0x7F. Eight bytes at a step, by the usual word tricks for "a
-// byte below 0x21" and "a byte equal to 0x7F", which are exact about
-// whether there is such a byte.
+// Whether a byte of the word w is white space or a control character: up
+// to 0x20, or 0x7F. The usual word tricks for "a byte below 0x21" and "a
+// byte equal to 0x7F" are exact about whether there is such a byte.
+template <class Word>
+bool wordHasSpaceOrControl(Word w) {
+    constexpr Word kOnes = Word(0x0101010101010101ull), kHighs = Word(0x8080808080808080ull);
+    const Word below = (w - kOnes * 0x21) & ~w & kHighs;
+    const Word del = w ^ (kOnes * 0x7F);
+    return (below | ((del - kOnes) & ~del & kHighs)) != 0;
+}
+
+// The same for a byte of [p, p + n): eight bytes at a step and the last
+// eight (overlapping the steps) for the tail; four and four (overlapping)
+// for 4 to 7 bytes; shorter ones byte by byte.
 bool hasSpaceOrControl(const char* p, std::size_t n) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        const std::uint64_t below = (w - kOnes * 0x21) & ~w & kHighs;
-        const std::uint64_t del = w ^ (kOnes * 0x7F);
-        if ((below | ((del - kOnes) & ~del & kHighs)) != 0) return true;
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 <= n; i += 8)
+            if (wordHasSpaceOrControl(load64(p + i))) return true;
+        return wordHasSpaceOrControl(load64(p + n - 8));
     }
-    for (; i < n; ++i) {
+    if (n >= 4) return wordHasSpaceOrControl(load32(p)) || wordHasSpaceOrControl(load32(p + n - 4));
+    for (std::size_t i = 0; i < n; ++i) {
         const auto c = static_cast<unsigned char>(p[i]);
         if (c <= 0x20 || c == 0x7F) return true;
     }

@@ -85,7 +85,7 @@ std::int32_t twipsOrNone(const Length& v) {
 void mapLayoutLength(MapContext& ctx, PropertyId property, std::uint32_t tag, bool emAllowed) {
     std::string_view text = ctx.valueTextOf(property);
     if (text.empty()) return;
-    const Length v = parseLength(text);
+    const Length v = ctx.lengthOf(text);
     std::int32_t value = 0;
     std::uint32_t code = ENTRY_CODE_TWIPS;
     if (lengthInTwips(v, value)) {
@@ -119,6 +119,9 @@ constexpr bool ascending(const PropertyId (&ids)[N]) {
 }
 static_assert(ascending(kBorderProperties) && ascending(kPaddingProperties) && ascending(kMarginProperties),
               "BoxDeclarations::forEachOf takes its properties in ascending order");
+constexpr PropertyMask kBorderMask(kBorderProperties);
+constexpr PropertyMask kPaddingMask(kPaddingProperties);
+constexpr PropertyMask kMarginMask(kMarginProperties);
 
 }  // namespace
 
@@ -128,13 +131,13 @@ FrameResult analyseFrame(const BoxDeclarations& declarations) {
     FrameLine line[4] = {LINE_NONE, LINE_NONE, LINE_NONE, LINE_NONE};
     std::array<std::int32_t, 4>& width = result.sideWidth;
 
-    declarations.forEachOf(kBorderProperties, [&](PropertyId id, std::string_view text) {
+    declarations.forEachOf(kBorderProperties, kBorderMask, [&](PropertyId id, std::string_view text) {
         const BorderTarget target = borderTarget(id);
         if (target.sides == 0) return;
         std::int32_t w = 1;
         FrameLine l = LINE_NONE;
         if (!text.empty()) {
-            const Length v = target.width ? parseLength(text) : Length{};
+            const Length v = target.width ? declarations.lengthOf(text) : Length{};
             if (target.width && v.unit != UNIT_NONE) {
                 w = toTwips(v.number, v.unit);
             } else {
@@ -197,11 +200,11 @@ FrameResult analyseFrame(const BoxDeclarations& declarations) {
 
 std::array<std::int32_t, 4> collectPadding(const BoxDeclarations& declarations) {
     std::array<std::int32_t, 4> padding{-1, -1, -1, -1};
-    declarations.forEachOf(kPaddingProperties, [&](PropertyId id, std::string_view text) {
+    declarations.forEachOf(kPaddingProperties, kPaddingMask, [&](PropertyId id, std::string_view text) {
         const unsigned sides =
             boxSides(id, PROP_PADDING, PROP_PADDING_LEFT, PROP_PADDING_TOP, PROP_PADDING_RIGHT, PROP_PADDING_BOTTOM);
         if (sides == 0) return;
-        const std::int32_t v = twipsOrNone(parseLength(text));
+        const std::int32_t v = twipsOrNone(declarations.lengthOf(text));
         for (int s = 0; s < 4; ++s)
             if (sides & (1u << s)) padding[s] = v;
     });
@@ -225,7 +228,7 @@ void mapCell(MapContext& ctx) {
 
     std::string_view background = ctx.valueTextOf(PROP_BACKGROUND_COLOR);
     if (!background.empty()) {
-        const ColorRef c = parseColor(background);
+        const ColorRef c = ctx.colorOf(background);
         if (c != NO_COLOR) {
             cell.cellColor = c;
             cell.cellMask |= CELL_COLOR;
@@ -255,11 +258,11 @@ void mapMargins(MapContext& ctx) {
 
     Length slot[4];
     for (Length& v : slot) v.number = -1;
-    declarations.forEachOf(kMarginProperties, [&](PropertyId id, std::string_view text) {
+    declarations.forEachOf(kMarginProperties, kMarginMask, [&](PropertyId id, std::string_view text) {
         const unsigned sides =
             boxSides(id, PROP_MARGIN, PROP_MARGIN_LEFT, PROP_MARGIN_TOP, PROP_MARGIN_RIGHT, PROP_MARGIN_BOTTOM);
         if (sides == 0) return;
-        const Length v = parseLength(text);
+        const Length v = declarations.lengthOf(text);
         for (int s = 0; s < 4; ++s)
             if (sides & (1u << s)) slot[s] = v;
     });

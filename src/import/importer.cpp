@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "css/parser.h"
 #include "filter/result.h"
@@ -111,7 +113,7 @@ void CssImporter::decodeText() {
             text_ = pszText_;
     }
 
-    staging_.assign(STAGING_BUFFER_BYTES, 0);
+    staging_ = std::make_unique_for_overwrite<std::uint8_t[]>(STAGING_BUFFER_BYTES);
     stagingCapacity_ = STAGING_BUFFER_BYTES;
 }
 
@@ -175,21 +177,27 @@ void CssImporter::convertName(std::size_t index) {
     const std::size_t capacity = selectorText.size() + 1;
     if (capacity > MAX_TEXT_UNITS) return;
     if (name_.size() < capacity) name_.resize(capacity);
-    const int units = platform::ansiToWide(selectorText.data(), -1, name_.data(), static_cast<int>(capacity));
+    // The text's bytes and its zero byte: the same as converting up to the
+    // zero, without the conversion measuring the text again.
+    const int units =
+        platform::ansiToWide(selectorText.data(), static_cast<int>(capacity), name_.data(), static_cast<int>(capacity));
     if (units <= 0) return;
     nameUnits_ = static_cast<std::size_t>(units);
     if (2 * nameUnits_ > MAX_NAME_BYTES) return;
     // The zero unit ends every name, so the names compare equal exactly when
-    // their units in front of it do.
-    if (names_.insert(std::u16string_view(name_.data(), nameUnits_ - 1))) return;
+    // their units in front of it do. Distinct selector texts can only give
+    // the same name through bytes of 0x80 and more: every ANSI code page
+    // turns each byte below 0x80 into a unit of its own. Without such bytes
+    // in any name, the set would never find one.
+    if (sheet_.hasNonAsciiName() && names_.insert(std::u16string_view(name_.data(), nameUnits_ - 1))) return;
 
     beginRecord();
     sheet_.resolve(index, values_);
-    MapContext ctx(sheet_, index, values_, *this, wideScratch_);
+    MapContext ctx(sheet_, index, values_, *this, wideScratch_, &valueCache_);
     mapRecord(ctx);
     // The copy that beginRecord appended holds provisional values; only now
     // are recordLength and the other fields final.
-    std::memcpy(staging_.data() + recordStart_, fixed_.bytes.data(), RECORD_FIXED_BYTES);
+    std::memcpy(staging_.get() + recordStart_, fixed_.bytes.data(), RECORD_FIXED_BYTES);
     completeMinimum_ += RECORD_FIXED_BYTES + 2 * nameUnits_;
 }
 
@@ -215,110 +223,70 @@ void CssImporter::appendBytes(const std::uint8_t* data, std::size_t n) {
 }
 
 // Makes room for n more bytes of the current record and counts them in its
-// recordLength; returns where they go. A full buffer first hands its
-// complete records to the output block (which may raise 3); a record that
-// alone outgrows the buffer makes the buffer grow to fit it.
+// recordLength; returns where they go. A full buffer grows (growStaging).
 std::uint8_t* CssImporter::appendSpace(std::size_t n) {
-    if (stagingUsed_ + n > stagingCapacity_) {
-        if (recordStart_ != 0) flushRecords(false);
-        if (stagingUsed_ + n > stagingCapacity_) {
-            stagingCapacity_ = stagingUsed_ + n;
-            if (staging_.size() < stagingCapacity_) staging_.resize(stagingCapacity_);
-        }
-    }
+    if (n > stagingCapacity_ - stagingUsed_) growStaging(n);
     // A record is at most the fixed part, a name within MAX_NAME_BYTES and
     // a few dozen entries, so its length always fits the u32.
     RecordView rec = fixed_.view();
     rec.setRecordLength(rec.recordLength() + static_cast<std::uint32_t>(n));
-    std::uint8_t* out = staging_.data() + stagingUsed_;
+    std::uint8_t* out = staging_.get() + stagingUsed_;
     stagingUsed_ += n;
     recordBytes_ += n;
     return out;
 }
 
-// Moves the complete records (or, with all, every byte) from the staging
-// buffer to the end of the output block, and the current record's bytes to
-// the start of the buffer. Raises 3 when the block cannot be allocated,
-// grown or locked; the block and the buffer are unchanged then.
-void CssImporter::flushRecords(bool all) {
-    const std::size_t k = all ? stagingUsed_ : stagingUsed_ - recordBytes_;
-    if (k == 0) return;
-    if (k > MAX_BLOCK_BYTES - blockSize_) raise(FLT_ERR_MEMORY);
-    reserveBlock(blockSize_ + k, projectedBlockBytes(k, all));
-    {
-        BlockLock lock(block_);
-        std::memcpy(lock.bytes() + blockSize_, staging_.data(), k);
-    }
-    blockSize_ += k;
-    if (all)
-        recordBytes_ = 0;
-    else
-        std::memmove(staging_.data(), staging_.data() + k, recordBytes_);
-    stagingUsed_ = recordBytes_;
-    recordStart_ = 0;
+// Makes the staging buffer hold n more bytes. The records stay in it until
+// the end, when they go into the output block in one copy: the block is
+// allocated once, with its exact size, instead of growing batch by batch and
+// being cut at the end, each of which would copy everything in it again.
+// The buffer grows to the projected size of all records when that is
+// larger, so that it usually grows once; and by at least a quarter, so
+// that the copying over all growths stays linear however the projection
+// errs. Raises 3 when the block could not hold the bytes or the buffer
+// cannot grow; the buffer is unchanged then.
+void CssImporter::growStaging(std::size_t n) {
+    const std::size_t room = MAX_BLOCK_BYTES - IMPORT_HEADER_BYTES;  // the most records a block can hold
+    if (n > room - stagingUsed_) raise(FLT_ERR_MEMORY);
+    const std::size_t needed = stagingUsed_ + n;
+    const std::size_t quarter = stagingCapacity_ / 4;
+    const std::size_t floor = stagingCapacity_ > room - quarter ? room : stagingCapacity_ + quarter;
+    const std::size_t capacity = std::max({needed, projectedStagingBytes(), floor});
+    std::unique_ptr<std::uint8_t[]> grown(new (std::nothrow) std::uint8_t[capacity]);
+    if (!grown) raise(FLT_ERR_MEMORY);
+    if (stagingUsed_ != 0) std::memcpy(grown.get(), staging_.get(), stagingUsed_);
+    staging_ = std::move(grown);
+    stagingCapacity_ = capacity;
 }
 
-// The size the output block will likely end at, when k more bytes of
-// records are about to go into it (all: they are the last). The records
-// still to come are at least their fixed part and their name; they are
-// taken to exceed that by the same factor as the complete records did.
-std::size_t CssImporter::projectedBlockBytes(std::size_t k, bool all) const {
-    const std::uint64_t placed = std::uint64_t(blockSize_) + k;
-    if (all) return static_cast<std::size_t>(placed);
-    const std::uint64_t complete = placed - IMPORT_HEADER_BYTES;
+// The bytes all records will likely take. The records still to come are at
+// least their fixed part and their name; they are taken to exceed that by
+// the same factor as the complete records did. Never more than a block can
+// hold.
+std::size_t CssImporter::projectedStagingBytes() const {
+    const std::uint64_t complete = stagingUsed_ - recordBytes_;
     std::uint64_t left = std::uint64_t(recordBytes_) + minimumLeft_;
     if (completeMinimum_ != 0 && complete > completeMinimum_) left = left * complete / completeMinimum_;
-    const std::uint64_t projected = placed + left + left / 64;  // a little room for misjudgement
-    return static_cast<std::size_t>(std::min<std::uint64_t>(projected, MAX_BLOCK_BYTES));
+    const std::uint64_t projected = complete + left + left / 64;  // a little room for misjudgement
+    return static_cast<std::size_t>(std::min<std::uint64_t>(projected, MAX_BLOCK_BYTES - IMPORT_HEADER_BYTES));
 }
 
-// Makes the output block hold at least bytes. It is allocated, or grown
-// (zero-filled), to the projected size when that is larger, so that it
-// usually takes one allocation and a final cut; a growth is at least a
-// quarter of the capacity, so that the copying over all batches stays
-// linear however the projection errs. Raises 3 on failure; the old block
-// stays valid.
-void CssImporter::reserveBlock(std::size_t bytes, std::size_t projected) {
-    if (!block_) {
-        const std::size_t size = std::max(bytes, projected);
-        platform::MemHandle h = platform::memAlloc(size);
-        if (!h) raise(FLT_ERR_MEMORY);
-        block_ = h;
-        blockCapacity_ = size;
-        return;
-    }
-    if (bytes <= blockCapacity_) return;
-    const std::size_t quarter = blockCapacity_ / 4;
-    const std::size_t floor = blockCapacity_ > MAX_BLOCK_BYTES - quarter ? MAX_BLOCK_BYTES : blockCapacity_ + quarter;
-    const std::size_t grown = std::max({bytes, projected, floor});
-    platform::MemHandle h = platform::memReAlloc(block_, grown);
-    if (!h) raise(FLT_ERR_MEMORY);
-    block_ = h;
-    blockCapacity_ = grown;
-}
-
-// Moves the last records into the block (or makes a 16-byte block when
-// there is none), cuts the block to exactly blockSize bytes, writes the
-// header and hands the handle to the host. Raises 3 on any allocation,
-// resize or lock failure, with nothing stored through phStyles.
+// Allocates the output block with exactly the header and the records, copies
+// the records into it, writes the header and hands the handle to the host.
+// Raises 3 on an allocation or lock failure, with nothing stored through
+// phStyles.
 void CssImporter::finishBlock() {
-    if (recordCount_ != 0)
-        flushRecords(true);
-    else
-        reserveBlock(IMPORT_HEADER_BYTES, IMPORT_HEADER_BYTES);
-    if (blockCapacity_ != blockSize_) {
-        platform::MemHandle h = platform::memReAlloc(block_, blockSize_);
-        if (!h) raise(FLT_ERR_MEMORY);
-        block_ = h;
-        blockCapacity_ = blockSize_;
-    }
+    const std::size_t blockSize = IMPORT_HEADER_BYTES + stagingUsed_;
+    block_ = platform::memAlloc(blockSize);
+    if (!block_) raise(FLT_ERR_MEMORY);
     {
         BlockLock lock(block_);
         std::uint8_t* header = lock.bytes();
-        storeU32(header, static_cast<std::uint32_t>(blockSize_));
+        storeU32(header, static_cast<std::uint32_t>(blockSize));
         storeU32(header + 4, static_cast<std::uint32_t>(IMPORT_HEADER_BYTES));
         storeU32(header + 8, IMPORT_FIXED_VALUE);
         storeU32(header + 12, recordCount_);
+        if (stagingUsed_ != 0) std::memcpy(header + IMPORT_HEADER_BYTES, staging_.get(), stagingUsed_);
     }
     // The host's pointer may be unaligned.
     std::memcpy(phStyles_, &block_, sizeof block_);

@@ -3,9 +3,9 @@
 // It checks the call's arguments, brings the CSS text into the ANSI code
 // page, parses it into a FlatSheet and produces one host style record for
 // every distinct selector text, in text order. Records are assembled in a
-// staging buffer and moved in batches into a moveable global-memory block,
-// the import output block, whose handle goes to the host only at the very
-// end of a successful run. Until then the importer owns every buffer and
+// staging buffer and moved, at the end, into a moveable global-memory block
+// of exactly their size, the import output block, whose handle goes to the
+// host only at the very end of a successful run. Until then the importer owns every buffer and
 // block it made, and its destructor releases them on any path.
 #pragma once
 
@@ -42,9 +42,8 @@ private:
     void convertName(std::size_t index);
     void beginRecord();
     std::uint8_t* appendSpace(std::size_t n);
-    void flushRecords(bool all);
-    std::size_t projectedBlockBytes(std::size_t k, bool all) const;
-    void reserveBlock(std::size_t bytes, std::size_t projected);
+    void growStaging(std::size_t n);
+    std::size_t projectedStagingBytes() const;
     void finishBlock();
 
     // RecordBuilder, for the mapping.
@@ -57,18 +56,17 @@ private:
     std::string ansiText_;             // ANSI copy of text that arrived as UTF-16 or UTF-8
 
     platform::MemHandle block_ = nullptr;  // output block, owned until handed over
-    std::size_t blockCapacity_ = 0;        // bytes allocated for block_
-    std::size_t blockSize_ = IMPORT_HEADER_BYTES;  // header field: bytes of the block in use
     std::uint32_t recordCount_ = 0;        // header field: records produced
     std::uint64_t minimumLeft_ = 0;        // least bytes of the records of the names not yet converted
     std::uint64_t completeMinimum_ = 0;    // least bytes of the records completed, for the projection
 
     FlatSheet sheet_;                      // the parsed text
     StyleValues values_;                   // the resolution of the current record's name
+    ValueCache valueCache_;                // parses of sheet_'s value texts, over all records
     RecordFixedPart fixed_;                // fixed part of the record being built
 
-    std::vector<std::uint8_t> staging_;    // staging buffer (its size may exceed the capacity below)
-    std::size_t stagingCapacity_ = 0;      // bytes the staging buffer holds before it is flushed
+    std::unique_ptr<std::uint8_t[]> staging_;  // staging buffer: every record made so far
+    std::size_t stagingCapacity_ = 0;      // bytes allocated for it
     std::size_t stagingUsed_ = 0;          // bytes in use
     std::size_t recordStart_ = 0;          // offset of the current record in the buffer
     std::size_t recordBytes_ = 0;          // bytes appended for the current record

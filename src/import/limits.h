@@ -8,9 +8,9 @@
 
 namespace qm::importlimits {
 
-// Records are assembled in a staging buffer of this size and moved into the
-// output block when it is full, so that the block grows once per batch. A
-// single record larger than the buffer makes the buffer grow to fit it.
+// Records are assembled in a staging buffer of this size at first; it grows
+// as records come, and its records go into the output block in one copy at
+// the end.
 constexpr std::size_t STAGING_BUFFER_BYTES = 64000;
 
 // nameBytes is a u16: a name whose UTF-16 form, zero unit included, is

@@ -26,8 +26,14 @@ MapContext::MapContext(Stylesheet& sheet, std::string_view selectorText, RecordB
     : out(out_), rec(out_.fixedPart()), wide(wideScratch), sheet_(&sheet), name_(selectorText) {}
 
 MapContext::MapContext(const FlatSheet& flat, std::size_t nameIndex, const StyleValues& values, RecordBuilder& out_,
-                       std::u16string& wideScratch)
-    : out(out_), rec(out_.fixedPart()), wide(wideScratch), flat_(&flat), nameIndex_(nameIndex), values_(&values) {}
+                       std::u16string& wideScratch, ValueCache* cache)
+    : out(out_),
+      rec(out_.fixedPart()),
+      wide(wideScratch),
+      flat_(&flat),
+      nameIndex_(nameIndex),
+      values_(&values),
+      cache_(cache) {}
 
 bool MapContext::resolveStyle() {
     if (sheet_) style_ = sheet_->resolve(name_);
@@ -61,7 +67,11 @@ BoxDeclarations MapContext::boxDeclarations() {
                                                PROP_BORDER_LEFT, PROP_MARGIN, PROP_PADDING};
     static constexpr PropertyMask kMultiSide(multiSide);
     if (orderedBoxes_ < 0) orderedBoxes_ = hasAnyValue(kMultiSide) ? 1 : 0;
-    if (orderedBoxes_ == 0) return values_ ? BoxDeclarations(*values_) : BoxDeclarations(*style_);
+    if (orderedBoxes_ == 0) {
+        BoxDeclarations resolved = values_ ? BoxDeclarations(*values_) : BoxDeclarations(*style_);
+        resolved.setCache(cache_);
+        return resolved;
+    }
     if (!declarationsLoaded_) {
         if (flat_)
             flat_->declarationsFor(nameIndex_, pairs_);
@@ -69,7 +79,10 @@ BoxDeclarations MapContext::boxDeclarations() {
             declarations_ = sheet_->declarationsFor(name_);
         declarationsLoaded_ = true;
     }
-    return flat_ ? BoxDeclarations(pairs_) : BoxDeclarations(declarations_);
+    // The flat form's ordered declarations are views of the same texts.
+    BoxDeclarations ordered = flat_ ? BoxDeclarations(pairs_) : BoxDeclarations(declarations_);
+    ordered.setCache(cache_);
+    return ordered;
 }
 
 void MapContext::appendKeyword(std::uint32_t tag, std::uint32_t code) {
@@ -281,7 +294,7 @@ void mapParagraph(MapContext& ctx) {
         if (equalsIgnoreCase(lineHeight, "normal")) {
             spacing = 100;
         } else {
-            const Length v = parseLength(lineHeight);
+            const Length v = ctx.lengthOf(lineHeight);
             std::int32_t twips = 0;
             if (lengthInTwips(v, twips))
                 spacing = 0x8000 | std::clamp<std::int64_t>(twips, 0, 0x7FFF);
@@ -301,7 +314,7 @@ void mapParagraph(MapContext& ctx) {
     if (!ctx.table) {
         std::string_view indent = ctx.valueTextOf(PROP_TEXT_INDENT);
         if (!indent.empty()) {
-            const Length v = parseLength(indent);
+            const Length v = ctx.lengthOf(indent);
             std::int32_t twips = 0;
             if (lengthInTwips(v, twips)) {
                 rec.setFirstIndent(clampS16(twips));
@@ -489,7 +502,7 @@ void mapCharacter(MapContext& ctx) {
 
     std::string_view color = ctx.valueTextOf(PROP_COLOR);
     if (!color.empty()) {
-        const ColorRef c = parseColor(color);
+        const ColorRef c = ctx.colorOf(color);
         if (c != NO_COLOR) {
             rec.setTextColor(c);
             rec.addCharMask(CHAR_TEXT_COLOR);
@@ -497,7 +510,7 @@ void mapCharacter(MapContext& ctx) {
     }
     std::string_view background = ctx.valueTextOf(PROP_BACKGROUND_COLOR);
     if (!background.empty()) {
-        const ColorRef c = parseColor(background);
+        const ColorRef c = ctx.colorOf(background);
         if (c != NO_COLOR) {
             rec.setBackColor(c);
             rec.addCharMask(CHAR_BACK_COLOR);

@@ -5,6 +5,7 @@
 // declarationsFor and writes only the current record.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "filter/host_record.h"
+#include "model/color.h"
 #include "model/flat_sheet.h"
 #include "model/stylesheet.h"
 #include "model/tables.h"
@@ -31,6 +33,55 @@ public:
 
 protected:
     ~RecordBuilder() = default;
+};
+
+// Parsed forms of value texts, kept over the records of one import. The
+// resolved values of a FlatSheet are views into its value buffer, which
+// stays as it is while the records are made, and a declaration that many
+// rules share (a remembered piece) gives every record it reaches the same
+// view. So a parse kept under where its text lies, and how long it is, is
+// made once for all of them. Each kind of parse has a direct-mapped table:
+// a clash only costs the parse again. Only a caller whose texts stay in
+// place and unchanged for the cache's lifetime may use one.
+class ValueCache {
+public:
+    ColorRef color(std::string_view text) {
+        return lookup(colors_, text, [](std::string_view t) { return parseColor(t); });
+    }
+    Length length(std::string_view text) {
+        return lookup(lengths_, text, [](std::string_view t) { return parseLength(t); });
+    }
+
+private:
+    static constexpr std::size_t SLOTS = 256;
+    template <class T>
+    struct Slot {
+        const char* data = nullptr;  // the text the value was parsed from
+        std::size_t size = 0;
+        T value{};
+    };
+    template <class T>
+    using Table = std::array<Slot<T>, SLOTS>;
+
+    // Texts lie a few bytes apart, so the slot mixes the address bits.
+    static std::size_t slotOf(const char* p) {
+        return static_cast<std::size_t>((std::uint64_t(reinterpret_cast<std::uintptr_t>(p)) * 0x9E3779B97F4A7C15ull) >>
+                                        56) % SLOTS;
+    }
+    template <class T, class Parse>
+    static T lookup(Table<T>& table, std::string_view text, Parse parse) {
+        if (text.empty()) return parse(text);
+        Slot<T>& slot = table[slotOf(text.data())];
+        if (slot.data != text.data() || slot.size != text.size()) {
+            slot.value = parse(text);
+            slot.data = text.data();
+            slot.size = text.size();
+        }
+        return slot.value;
+    }
+
+    Table<ColorRef> colors_;
+    Table<Length> lengths_;
 };
 
 // The declarations that the box operations (margins, frame, paddings)
@@ -57,12 +108,12 @@ public:
     template <class F>
     void forEach(F&& f) const;
     // The same for the declarations of the properties in ids (ascending),
-    // in the same order. The resolved values are looked up directly.
+    // in the same order; mask holds exactly the properties of ids. The
+    // resolved values are looked up directly.
     template <std::size_t N, class F>
-    void forEachOf(const PropertyId (&ids)[N], F&& f) const {
+    void forEachOf(const PropertyId (&ids)[N], const PropertyMask& mask, F&& f) const {
         if (values_) {
-            for (PropertyId id : ids)
-                if (values_->has(id)) f(id, values_->value(id));
+            values_->forEachIn(mask, f);
         } else if (style_) {
             for (PropertyId id : ids)
                 if (style_->has(id)) f(id, style_->valueView(id));
@@ -77,7 +128,12 @@ public:
         }
     }
 
+    // Parses of the value texts handed to f, through cache when one is set.
+    void setCache(ValueCache* cache) { cache_ = cache; }
+    Length lengthOf(std::string_view text) const { return cache_ ? cache_->length(text) : parseLength(text); }
+
 private:
+    ValueCache* cache_ = nullptr;
     const std::vector<const Declaration*>* list_ = nullptr;  // the ordered declarations
     const Pairs* pairs_ = nullptr;                           // or the same as pairs
     const ResolvedStyle* style_ = nullptr;                   // or the resolved values
@@ -107,8 +163,10 @@ public:
     // face-name conversion costs no allocation per record.
     MapContext(Stylesheet& sheet, std::string_view selectorText, RecordBuilder& out, std::u16string& wideScratch);
     // values is flat's resolution of its name number nameIndex.
+    // With a cache, whose lifetime the sheet's texts outlast unchanged, the
+    // parses of value texts go through it.
     MapContext(const FlatSheet& flat, std::size_t nameIndex, const StyleValues& values, RecordBuilder& out,
-               std::u16string& wideScratch);
+               std::u16string& wideScratch, ValueCache* cache = nullptr);
 
     RecordBuilder& out;         // appends entries to the record
     RecordView rec;             // the record's fixed part
@@ -127,6 +185,10 @@ public:
     bool hasAnyText(const PropertyMask& properties) const;
     // The keyword of that text (exact, lower case only); 0 when none.
     ValueId valueIdOf(PropertyId id) const;
+    // Parses of value texts (parseColor, parseLength). Keywords need no
+    // cache: their lookup costs about what the cache's would.
+    ColorRef colorOf(std::string_view text) const { return cache_ ? cache_->color(text) : parseColor(text); }
+    Length lengthOf(std::string_view text) const { return cache_ ? cache_->length(text) : parseLength(text); }
     // The declarations the box operations read (see BoxDeclarations). The
     // ordered list is fetched once per record, only when it is needed.
     BoxDeclarations boxDeclarations();
@@ -144,6 +206,7 @@ private:
     const FlatSheet* flat_ = nullptr;       // or the flat form
     std::size_t nameIndex_ = 0;             // with the number of the name
     const StyleValues* values_ = nullptr;   // and its resolution
+    ValueCache* cache_ = nullptr;           // parses of the flat form's value texts
     std::vector<const Declaration*> declarations_;  // cached declarationsFor (Stylesheet)
     BoxDeclarations::Pairs pairs_;                  // the same (FlatSheet)
     bool declarationsLoaded_ = false;               // declarations_ or pairs_ is filled

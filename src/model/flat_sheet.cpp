@@ -5,6 +5,7 @@
 #include <new>
 
 #include "css/text.h"
+#include "model/bytes.h"
 
 namespace qm {
 
@@ -15,12 +16,6 @@ namespace {
 // takes stays small whatever the text.
 constexpr std::size_t kLongestPiece = 128;
 constexpr std::size_t kMostPieces = 4096;  // the slot table has twice as many slots
-
-std::uint64_t load64(const char* p) {
-    std::uint64_t k;
-    std::memcpy(&k, p, 8);
-    return k;
-}
 
 // The bytes [p, p + n) for n < 8 in one word (the same as little-endian
 // loading them with zeros behind).
@@ -46,6 +41,17 @@ std::uint32_t textHash(std::string_view text) {
     if (i < n) h = mix(h, n >= 8 ? load64(p + n - 8) : loadShort(p, n));
     h *= 0xC4CEB9FE1A85EC53ull;
     return static_cast<std::uint32_t>(h ^ (h >> 29));
+}
+
+// Whether text holds a byte of 0x80 or more, eight bytes at a step.
+bool hasHighByte(std::string_view text) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    std::uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) bits |= load64(p + i);
+    if (i < n) bits |= n >= 8 ? load64(p + n - 8) : loadShort(p, n);
+    return (bits & 0x8080808080808080ull) != 0;
 }
 
 }  // namespace
@@ -142,7 +148,9 @@ std::uint32_t FlatSheet::nameIndex(std::string_view text) {
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t s = hash & mask; slots_[s] != NONE; s = (s + 1) & mask) {
             const Name& n = names_[slots_[s]];
-            if (n.hash == hash && name(slots_[s]) == text) return slots_[s];
+            if (n.hash == hash && n.length == text.size() &&
+                sameBytes(nameText_.data() + n.offset, text.data(), text.size()))
+                return slots_[s];
         }
     }
     // At most half full, so that probe runs stay short. The table grows
@@ -153,6 +161,7 @@ std::uint32_t FlatSheet::nameIndex(std::string_view text) {
     offset32(nameText_.size() + text.size() + 1);
     nameText_.append(text.data(), text.size());
     nameText_.push_back('\0');
+    if (!nonAsciiNames_) nonAsciiNames_ = hasHighByte(text);
     names_.push_back(Name{offset, static_cast<std::uint32_t>(text.size()), hash, NONE, NONE, NONE});
     const std::size_t mask = slots_.size() - 1;
     std::size_t s = hash & mask;
@@ -171,19 +180,6 @@ void FlatSheet::growSlots() {
         slots[s] = static_cast<std::uint32_t>(i);
     }
     slots_.swap(slots);
-}
-
-// Whether two texts of the same length n are equal, eight bytes at a step
-// and the last eight (overlapping) for the tail; short ones byte by byte.
-bool sameBytes(const char* a, const char* b, std::size_t n) {
-    if (n < 8) {
-        for (std::size_t i = 0; i < n; ++i)
-            if (a[i] != b[i]) return false;
-        return true;
-    }
-    for (std::size_t i = 0; i + 8 <= n; i += 8)
-        if (load64(a + i) != load64(b + i)) return false;
-    return load64(a + n - 8) == load64(b + n - 8);
 }
 
 std::uint32_t FlatSheet::memoSlot(std::string_view text, unsigned tag, std::uint32_t hash) const {

@@ -77,6 +77,17 @@ public:
     // The stored text, or the empty text when nothing is stored.
     std::string_view value(PropertyId id) const { return has(id) ? values_[std::size_t(id)] : std::string_view(); }
     bool empty() const { return (set_[0] | set_[1]) == 0; }
+    // Calls f(PropertyId, std::string_view) for every stored value of the
+    // properties in m, in ascending PropertyId order.
+    template <class F>
+    void forEachIn(const PropertyMask& m, F&& f) const {
+        for (std::size_t word = 0; word < set_.size(); ++word) {
+            for (std::uint64_t bits = set_[word] & m.bits[word]; bits != 0; bits &= bits - 1) {
+                const std::size_t id = word * 64 + std::size_t(std::countr_zero(bits));
+                f(PropertyId(id), values_[id]);
+            }
+        }
+    }
     // Calls f(PropertyId, std::string_view) for every stored value, in
     // ascending PropertyId order.
     template <class F>
@@ -144,6 +155,8 @@ public:
     std::string_view name(std::size_t index) const {
         return std::string_view(nameText_.data() + names_[index].offset, names_[index].length);
     }
+    // Whether some name holds a byte of 0x80 or more.
+    bool hasNonAsciiName() const { return nonAsciiNames_; }
     // The merged values of the rules holding a name, into out.
     void resolve(std::size_t index, StyleValues& out) const;
     // Every declaration of every rule holding a name, in rule order and
@@ -205,6 +218,7 @@ private:
     std::vector<Name> names_;                    // in the order of first appearance
     std::vector<Use> uses_;                      // the rules of every name
     std::vector<std::uint32_t> slots_;           // open addressing: NONE empty, else index into names_
+    bool nonAsciiNames_ = false;                 // some name holds a byte >= 0x80
 
     std::string memoText_;                       // the remembered pieces' texts, back to back
     std::vector<Memo> memos_;

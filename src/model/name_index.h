@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "model/bytes.h"
+
 namespace qm {
 
 // The hash of a name of two or more characters from its length and the
@@ -60,7 +62,7 @@ struct NameIndex {
     int find(std::string_view key) const {
         for (std::size_t s = nameHash(key) & (Slots - 1); slots[s] != 0; s = (s + 1) & (Slots - 1)) {
             const std::size_t i = slots[s] - 1u;
-            if (names[i] == key) return ids[i];
+            if (names[i].size() == key.size() && sameBytes(names[i].data(), key.data(), key.size())) return ids[i];
         }
         return 0;
     }
