@@ -26,8 +26,9 @@ const std::string& frameworkInput() {
 }
 
 // The copy-scan loop itself. The class table stands for what any reader
-// must at least do with each byte.
-std::size_t copyScan(const std::string& in, std::vector<char>& out) {
+// must at least do with each byte. Not inlined, so that the rate measured at
+// start and BM_CopyScan run the same machine code.
+[[gnu::noinline]] std::size_t copyScan(const std::string& in, std::vector<char>& out) {
     static const std::array<std::uint8_t, 256> classes = [] {
         std::array<std::uint8_t, 256> t{};
         for (int c = 0; c < 256; ++c) t[c] = std::uint8_t((c == '{') | (c == '}') << 1 | (c == ';') << 2 | (c <= ' ') << 3);

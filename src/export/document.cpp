@@ -115,6 +115,9 @@ StyleRecords::StyleRecords(const std::uint8_t* block, const StyleTableLocation& 
     }
     kept_fields_.resize(slots);
     reducedSlot_.assign(slots, false);
+    bodySlot_.assign(slots, false);
+    for (std::size_t i = 0; i < count(); ++i)
+        if (kept_[i] != NONE) bodySlot_[kept_[i]] = nameIs(i, "body");
 }
 
 RecordView StyleRecords::working(std::size_t index) {

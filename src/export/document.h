@@ -146,6 +146,13 @@ public:
     // copying it.
     bool nameIs(std::size_t index, std::string_view ascii) const;
     bool nameStartsWith(std::size_t index, std::string_view ascii) const;
+    // The same as nameIs(index, "body"). For the records some record is
+    // based on it was found once, in table order, so that the question
+    // costs no visit to a parent's name wherever in the block it lies.
+    bool namedBody(std::size_t index) const {
+        const std::uint32_t slot = kept_[index];
+        return slot != NONE ? bodySlot_[slot] : nameIs(index, "body");
+    }
 
 private:
     static constexpr std::uint32_t NONE = 0xFFFFFFFF;
@@ -156,6 +163,7 @@ private:
     std::vector<std::uint32_t> kept_;        // each record's slot in kept_fields_, or NONE
     std::vector<ComparedFields> kept_fields_;  // of the records some record is based on
     std::vector<bool> reducedSlot_;          // each slot's record has been reduced
+    std::vector<bool> bodySlot_;             // each slot's record is named body
     std::array<std::uint8_t, RECORD_FIXED_BYTES> working_{};  // the record being reduced and mapped
     std::array<std::uint8_t, RECORD_FIXED_BYTES> parent_{};   // a parent as stored
 };

@@ -101,7 +101,9 @@ void CssExporter::writeStyles() {
 
     RuleText rule;
     std::size_t selectorStart = 0;
+    std::size_t done = 0;
     for (const Exported& e : exported) {
+        if (memoryOutput()) memorySink_.setProgress(++done, exported.size());
         const RecordView record = records.working(e.record);
         reduceAgainstBasedOn(records, e.record, record);
         records.keep(e.record, record);

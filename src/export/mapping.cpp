@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include "css/text.h"
 #include "export/format.h"
@@ -156,7 +157,7 @@ void reduceAgainstBasedOn(StyleRecords& records, std::size_t index, const Record
     // A number past the end of the table refers to no record.
     if (std::size_t(basedOn) > records.count()) return;
     const std::size_t parentIndex = std::size_t(basedOn) - 1;
-    if (records.nameIs(parentIndex, "body")) return;
+    if (records.namedBody(parentIndex)) return;
     if (parentIndex == index) {
         // A record based on its own number: every comparison reads both
         // before it writes, so this simply clears everything.
@@ -207,37 +208,31 @@ void appendSelectorForName(std::string& out, std::u16string_view name) {
 
 namespace {
 
-// The start of every declaration piece, by property: CR LF, a tab, the
-// property name and ": " (": '" for the font family). Made once, on first
+// The start of every declaration piece, by property. Made once, on first
 // use.
 struct PieceStarts {
-    std::string text[PROPERTY_COUNT + 1];
+    static_assert(3 + PROPERTY_NAME_MAX_LENGTH + 3 <= std::tuple_size_v<decltype(RuleText::PieceStart::bytes)>,
+                  "every piece start fits its slot");
+    RuleText::PieceStart start[PROPERTY_COUNT + 1] = {};
     PieceStarts() {
         for (PropertyId id = 1; id <= PROPERTY_COUNT; ++id) {
-            text[id] = "\r\n\t";
-            text[id] += propertyNameById(id);
-            text[id] += id == PROP_FONT_FAMILY ? ": '" : ": ";
+            std::string text = "\r\n\t";
+            text += propertyNameById(id);
+            text += id == PROP_FONT_FAMILY ? ": '" : ": ";
+            std::memcpy(start[id].bytes.data(), text.data(), text.size());
+            start[id].size = text.size();
         }
     }
 };
 
-const std::string& pieceStart(PropertyId id) {
+const RuleText::PieceStart* pieceStarts() {
     static const PieceStarts starts;
-    return starts.text[id];
+    return starts.start;
 }
 
 }  // namespace
 
-void RuleText::begin(PropertyId id) {
-    quoted_ = id == PROP_FONT_FAMILY;
-    put(pieceStart(id));
-}
-
-void RuleText::end() {
-    if (quoted_) put('\'');
-    put(';');
-    ends_.push_back(size_);
-}
+RuleText::RuleText() : starts_(pieceStarts()) {}
 
 void RuleText::putPoints(std::int32_t twips) {
     reserve(NUMBER_TEXT_BYTES);

@@ -3,6 +3,7 @@
 // are written straight into the text of the rule.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -42,7 +43,15 @@ void appendSelectorForName(std::string& out, std::u16string_view name);
 // that is kept from rule to rule.
 class RuleText {
 public:
-    RuleText() = default;
+    // The start of a declaration's piece: CR LF, a tab, the property name and
+    // ": " (": '" for the font family), in a slot of fixed size, so that it
+    // is copied in one go.
+    struct PieceStart {
+        std::array<char, 32> bytes;  // the text, then zeros
+        std::size_t size;            // bytes of the text
+    };
+
+    RuleText();
     RuleText(const RuleText&) = delete;
     RuleText& operator=(const RuleText&) = delete;
 
@@ -61,8 +70,18 @@ public:
 
     // A declaration: begin, then its value with the put functions, then end.
     // The value must not start and end with a quote.
-    void begin(PropertyId id);
-    void end();
+    void begin(PropertyId id) {
+        quoted_ = id == PROP_FONT_FAMILY;
+        const PieceStart& start = starts_[id];
+        reserve(start.bytes.size());
+        std::memcpy(data_.get() + size_, start.bytes.data(), start.bytes.size());
+        size_ += start.size;
+    }
+    void end() {
+        if (quoted_) put('\'');
+        put(';');
+        ends_.push_back(size_);
+    }
     void put(std::string_view text) {
         if (text.empty()) return;  // an empty view may hold a null pointer
         reserve(text.size());
@@ -90,6 +109,7 @@ private:
     }
     void grow(std::size_t more);
 
+    const PieceStart* starts_;        // by property
     std::unique_ptr<char[]> data_;    // every piece, back to back
     std::size_t size_ = 0;            // bytes in use
     std::size_t capacity_ = 0;        // bytes data_ holds

@@ -9,10 +9,12 @@
 //
 // The file sink writes at the host file's current position. The memory sink
 // keeps the text in a moveable global block that grows geometrically with
-// zero-filled bytes and is cut to the text plus one zero byte at the end.
+// zero-filled bytes (once large, to the size the text is heading for) and
+// is cut to the text plus one zero byte at the end.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -59,14 +61,28 @@ public:
     // Cuts the block to the text plus its zero byte. Raises FLT_ERR_MEMORY
     // when that fails; the block is then still owned and freed later.
     void finish();
+    // Tells how far the text has come: the rules written so far (the one
+    // being written included) of all there are to write. A large block
+    // grows to the size that this share of the text projects.
+    void setProgress(std::size_t done, std::size_t total) {
+        done_ = done;
+        total_ = total;
+    }
     // Gives the unlocked block up to the caller.
     platform::MemHandle release();
 
 private:
+    // The capacity from which, and the rules written after which, growths
+    // follow the projection.
+    static constexpr std::uint64_t PROJECTED_GROWTH_FROM = std::uint64_t(1) << 16;
+    static constexpr std::size_t PROJECTED_GROWTH_RULES = 16;
+
     platform::MemHandle block_ = nullptr;  // owned until release
     void* data_ = nullptr;                 // the block while locked during a delivery
     std::uint64_t capacity_ = 0;           // bytes asked for the block so far
     std::uint64_t used_ = 0;               // text bytes in the block
+    std::size_t done_ = 0;                 // the progress last told
+    std::size_t total_ = 0;
 };
 
 class TextWriter {

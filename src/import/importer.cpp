@@ -1,5 +1,5 @@
 // The import driver: argument checks, text decoding, the parse, one record
-// per distinct selector text, the staging buffer and the import output
+// per distinct selector text, the record buffer and the import output
 // block.
 //
 // The output block (little-endian): u32 blockSize (the whole block, header
@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include "css/parser.h"
 #include "filter/result.h"
@@ -23,11 +22,6 @@ namespace qm {
 namespace {
 
 using namespace importlimits;
-
-// The least a record for a selector text of length bytes can take: the
-// fixed part and a name of one unit per byte and the zero unit. Kept in 64
-// bits, so that the sum over all names cannot wrap.
-std::uint64_t minimumRecordBytes(std::size_t length) { return RECORD_FIXED_BYTES + 2 * (std::uint64_t(length) + 1); }
 
 // Locks a global block for the lifetime of the object; a block that cannot
 // be locked raises 3.
@@ -91,7 +85,7 @@ CssImporter::~CssImporter() {
 // at NUL-terminated ANSI text: the host's own for ANSI text, an owned copy
 // for UTF-16 text (either byte order, after its mark) and for UTF-8 text
 // (after its mark). Raises 1 when the text is unreadable or cannot be
-// converted to the ANSI code page. Then allocates the staging buffer.
+// converted to the ANSI code page. Then allocates the record buffer.
 void CssImporter::decodeText() {
     if (!phStyles_ || !platform::canRead(phStyles_, sizeof *phStyles_) ||
         !platform::canWrite(phStyles_, sizeof *phStyles_))
@@ -113,8 +107,8 @@ void CssImporter::decodeText() {
             text_ = pszText_;
     }
 
-    staging_ = std::make_unique_for_overwrite<std::uint8_t[]>(STAGING_BUFFER_BYTES);
-    stagingCapacity_ = STAGING_BUFFER_BYTES;
+    record_ = std::make_unique_for_overwrite<std::uint8_t[]>(RECORD_BUFFER_BYTES);
+    recordCapacity_ = RECORD_BUFFER_BYTES;
 }
 
 // UTF-16 text from its mark on: the units behind the mark, and the zero
@@ -159,9 +153,12 @@ void CssImporter::run() {
     // The sheet numbers its distinct selector texts in the order in which
     // they first appear among the rules' selectors, which is the order of
     // the records. A text that occurs again would only meet its own name in
-    // the name set.
-    for (std::size_t i = 0; i < sheet_.nameCount(); ++i) minimumLeft_ += minimumRecordBytes(sheet_.name(i).size());
+    // the name set. What only the reading of rules needed goes before the
+    // records are made, and the rest of the sheet before the output block
+    // is allocated, so that neither is held beside what comes after it.
+    sheet_.finishReading();
     for (std::size_t i = 0; i < sheet_.nameCount(); ++i) convertName(i);
+    sheet_.release();
     finishBlock();
 }
 
@@ -170,7 +167,6 @@ void CssImporter::run() {
 // not fit nameBytes.
 void CssImporter::convertName(std::size_t index) {
     const std::string_view selectorText = sheet_.name(index);  // followed by a zero byte
-    minimumLeft_ -= minimumRecordBytes(selectorText.size());
     // Every ANSI byte gives at most one UTF-16 unit, so the name fits as many
     // units as the text has bytes, plus the zero unit. A text too long to
     // convert would also be far too long for nameBytes.
@@ -197,13 +193,12 @@ void CssImporter::convertName(std::size_t index) {
     mapRecord(ctx);
     // The copy that beginRecord appended holds provisional values; only now
     // are recordLength and the other fields final.
-    std::memcpy(staging_.get() + recordStart_, fixed_.bytes.data(), RECORD_FIXED_BYTES);
-    completeMinimum_ += RECORD_FIXED_BYTES + 2 * nameUnits_;
+    std::memcpy(record_.get(), fixed_.bytes.data(), RECORD_FIXED_BYTES);
+    keepRecord();
 }
 
 void CssImporter::beginRecord() {
     ++recordCount_;
-    recordStart_ = stagingUsed_;
     recordBytes_ = 0;
 
     fixed_.clear();
@@ -223,60 +218,48 @@ void CssImporter::appendBytes(const std::uint8_t* data, std::size_t n) {
 }
 
 // Makes room for n more bytes of the current record and counts them in its
-// recordLength; returns where they go. A full buffer grows (growStaging).
+// recordLength; returns where they go.
 std::uint8_t* CssImporter::appendSpace(std::size_t n) {
-    if (n > stagingCapacity_ - stagingUsed_) growStaging(n);
+    // The buffer keeps eight bytes behind the record for its padding.
+    if (n > recordCapacity_ - 8 - recordBytes_) growRecord(n);
     // A record is at most the fixed part, a name within MAX_NAME_BYTES and
     // a few dozen entries, so its length always fits the u32.
     RecordView rec = fixed_.view();
     rec.setRecordLength(rec.recordLength() + static_cast<std::uint32_t>(n));
-    std::uint8_t* out = staging_.get() + stagingUsed_;
-    stagingUsed_ += n;
+    std::uint8_t* out = record_.get() + recordBytes_;
     recordBytes_ += n;
     return out;
 }
 
-// Makes the staging buffer hold n more bytes. The records stay in it until
-// the end, when they go into the output block in one copy: the block is
-// allocated once, with its exact size, instead of growing batch by batch and
-// being cut at the end, each of which would copy everything in it again.
-// The buffer grows to the projected size of all records when that is
-// larger, so that it usually grows once; and by at least a quarter, so
-// that the copying over all growths stays linear however the projection
-// errs. Raises 3 when the block could not hold the bytes or the buffer
-// cannot grow; the buffer is unchanged then.
-void CssImporter::growStaging(std::size_t n) {
+// Makes the record buffer hold n more bytes: twice what it must hold.
+// Raises 3 when the output block could not hold the records; allocation
+// failure raises std::bad_alloc. The record is unchanged either way.
+void CssImporter::growRecord(std::size_t n) {
     const std::size_t room = MAX_BLOCK_BYTES - IMPORT_HEADER_BYTES;  // the most records a block can hold
-    if (n > room - stagingUsed_) raise(FLT_ERR_MEMORY);
-    const std::size_t needed = stagingUsed_ + n;
-    const std::size_t quarter = stagingCapacity_ / 4;
-    const std::size_t floor = stagingCapacity_ > room - quarter ? room : stagingCapacity_ + quarter;
-    const std::size_t capacity = std::max({needed, projectedStagingBytes(), floor});
-    std::unique_ptr<std::uint8_t[]> grown(new (std::nothrow) std::uint8_t[capacity]);
-    if (!grown) raise(FLT_ERR_MEMORY);
-    if (stagingUsed_ != 0) std::memcpy(grown.get(), staging_.get(), stagingUsed_);
-    staging_ = std::move(grown);
-    stagingCapacity_ = capacity;
+    const std::uint64_t needed = std::uint64_t(recordBytes_) + n;
+    if (packed_.bytes() > room || needed > room - packed_.bytes()) raise(FLT_ERR_MEMORY);
+    const std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(2 * needed, room) + 8);
+    std::unique_ptr<std::uint8_t[]> grown = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    std::memcpy(grown.get(), record_.get(), recordBytes_);
+    record_ = std::move(grown);
+    recordCapacity_ = capacity;
 }
 
-// The bytes all records will likely take. The records still to come are at
-// least their fixed part and their name; they are taken to exceed that by
-// the same factor as the complete records did. Never more than a block can
-// hold.
-std::size_t CssImporter::projectedStagingBytes() const {
-    const std::uint64_t complete = stagingUsed_ - recordBytes_;
-    std::uint64_t left = std::uint64_t(recordBytes_) + minimumLeft_;
-    if (completeMinimum_ != 0 && complete > completeMinimum_) left = left * complete / completeMinimum_;
-    const std::uint64_t projected = complete + left + left / 64;  // a little room for misjudgement
-    return static_cast<std::size_t>(std::min<std::uint64_t>(projected, MAX_BLOCK_BYTES - IMPORT_HEADER_BYTES));
+// Puts the finished record with the others. Raises 3 when the output block
+// could not hold it; allocation failure raises std::bad_alloc.
+void CssImporter::keepRecord() {
+    const std::size_t room = MAX_BLOCK_BYTES - IMPORT_HEADER_BYTES;
+    if (packed_.bytes() > room || recordBytes_ > room - packed_.bytes()) raise(FLT_ERR_MEMORY);
+    std::memset(record_.get() + recordBytes_, 0, 8);  // the padding the store reads
+    packed_.add(record_.get(), recordBytes_);
 }
 
-// Allocates the output block with exactly the header and the records, copies
-// the records into it, writes the header and hands the handle to the host.
-// Raises 3 on an allocation or lock failure, with nothing stored through
-// phStyles.
+// Allocates the output block with exactly the header and the records,
+// unpacks the records into it, writes the header and hands the handle to
+// the host. Raises 3 on an allocation or lock failure, with nothing stored
+// through phStyles.
 void CssImporter::finishBlock() {
-    const std::size_t blockSize = IMPORT_HEADER_BYTES + stagingUsed_;
+    const std::size_t blockSize = IMPORT_HEADER_BYTES + static_cast<std::size_t>(packed_.bytes());
     block_ = platform::memAlloc(blockSize);
     if (!block_) raise(FLT_ERR_MEMORY);
     {
@@ -286,7 +269,8 @@ void CssImporter::finishBlock() {
         storeU32(header + 4, static_cast<std::uint32_t>(IMPORT_HEADER_BYTES));
         storeU32(header + 8, IMPORT_FIXED_VALUE);
         storeU32(header + 12, recordCount_);
-        if (stagingUsed_ != 0) std::memcpy(header + IMPORT_HEADER_BYTES, staging_.get(), stagingUsed_);
+        // The block is zero-filled, as the store needs.
+        packed_.unpackInto(header + IMPORT_HEADER_BYTES);
     }
     // The host's pointer may be unaligned.
     std::memcpy(phStyles_, &block_, sizeof block_);

@@ -2,11 +2,12 @@
 //
 // It checks the call's arguments, brings the CSS text into the ANSI code
 // page, parses it into a FlatSheet and produces one host style record for
-// every distinct selector text, in text order. Records are assembled in a
-// staging buffer and moved, at the end, into a moveable global-memory block
-// of exactly their size, the import output block, whose handle goes to the
-// host only at the very end of a successful run. Until then the importer owns every buffer and
-// block it made, and its destructor releases them on any path.
+// every distinct selector text, in text order. Records are assembled one
+// at a time, kept packed, and unpacked at the end into a moveable
+// global-memory block of exactly their size, the import output block, whose
+// handle goes to the host only at the very end of a successful run. Until
+// then the importer owns every buffer and block it made, and its destructor
+// releases them on any path.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,7 @@
 #include "filter/host_record.h"
 #include "import/mapping.h"
 #include "import/name_set.h"
+#include "import/packed_records.h"
 #include "model/flat_sheet.h"
 #include "platform/platform.h"
 
@@ -42,8 +44,8 @@ private:
     void convertName(std::size_t index);
     void beginRecord();
     std::uint8_t* appendSpace(std::size_t n);
-    void growStaging(std::size_t n);
-    std::size_t projectedStagingBytes() const;
+    void growRecord(std::size_t n);
+    void keepRecord();
     void finishBlock();
 
     // RecordBuilder, for the mapping.
@@ -57,18 +59,15 @@ private:
 
     platform::MemHandle block_ = nullptr;  // output block, owned until handed over
     std::uint32_t recordCount_ = 0;        // header field: records produced
-    std::uint64_t minimumLeft_ = 0;        // least bytes of the records of the names not yet converted
-    std::uint64_t completeMinimum_ = 0;    // least bytes of the records completed, for the projection
 
     FlatSheet sheet_;                      // the parsed text
     StyleValues values_;                   // the resolution of the current record's name
     ValueCache valueCache_;                // parses of sheet_'s value texts, over all records
     RecordFixedPart fixed_;                // fixed part of the record being built
 
-    std::unique_ptr<std::uint8_t[]> staging_;  // staging buffer: every record made so far
-    std::size_t stagingCapacity_ = 0;      // bytes allocated for it
-    std::size_t stagingUsed_ = 0;          // bytes in use
-    std::size_t recordStart_ = 0;          // offset of the current record in the buffer
+    PackedRecords packed_;                 // the records made so far
+    std::unique_ptr<std::uint8_t[]> record_;  // the record being built, from its start
+    std::size_t recordCapacity_ = 0;       // bytes allocated for it
     std::size_t recordBytes_ = 0;          // bytes appended for the current record
 
     std::u16string name_;                  // UTF-16 form of the current selector text, zero unit included

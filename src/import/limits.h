@@ -8,10 +8,11 @@
 
 namespace qm::importlimits {
 
-// Records are assembled in a staging buffer of this size at first; it grows
-// as records come, and its records go into the output block in one copy at
-// the end.
-constexpr std::size_t STAGING_BUFFER_BYTES = 64000;
+// A record is assembled in a buffer of this size at first, which a larger
+// record makes grow (records are mostly well under a kilobyte); finished
+// records are kept packed (packed_records.h) and go into the output block
+// at the end, which is then allocated once, with its exact size.
+constexpr std::size_t RECORD_BUFFER_BYTES = 4096;
 
 // nameBytes is a u16: a name whose UTF-16 form, zero unit included, is
 // longer than this produces no record rather than a truncated length.

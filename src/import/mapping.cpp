@@ -40,8 +40,7 @@ bool MapContext::resolveStyle() {
     return values_ ? !values_->empty() : !style_->empty();
 }
 
-ValueId MapContext::valueIdOf(PropertyId id) const {
-    std::string_view text = valueTextOf(id);
+ValueId MapContext::keywordOfText(std::string_view text) {
     return text.empty() ? VAL_UNKNOWN : valueIdByName(text);
 }
 

@@ -184,7 +184,11 @@ public:
     bool hasAnyValue(const PropertyMask& properties) const;
     bool hasAnyText(const PropertyMask& properties) const;
     // The keyword of that text (exact, lower case only); 0 when none.
-    ValueId valueIdOf(PropertyId id) const;
+    ValueId valueIdOf(PropertyId id) const {
+        // Most properties asked about are not set: that answer costs no call.
+        if (values_ && !values_->has(id)) return VAL_UNKNOWN;
+        return keywordOfText(valueTextOf(id));
+    }
     // Parses of value texts (parseColor, parseLength). Keywords need no
     // cache: their lookup costs about what the cache's would.
     ColorRef colorOf(std::string_view text) const { return cache_ ? cache_->color(text) : parseColor(text); }
@@ -200,6 +204,8 @@ public:
     void appendCellBlock(const CellBlock& cell);
 
 private:
+    static ValueId keywordOfText(std::string_view text);
+
     Stylesheet* sheet_ = nullptr;           // the Stylesheet form
     std::string_view name_;                 // with the record's selector text
     const ResolvedStyle* style_ = nullptr;  // set by resolveStyle

@@ -217,4 +217,25 @@ void FlatSheet::declarationsFor(std::size_t index,
         forEachEntry(uses_[u].rule, [&](const Entry& e) { out.emplace_back(e.id, valueOf(e)); });
 }
 
+void FlatSheet::finishReading() {
+    std::string().swap(memoText_);
+    std::vector<Memo>().swap(memos_);
+    std::vector<std::uint32_t>().swap(memoSlots_);
+    std::vector<std::uint32_t>().swap(slots_);
+    std::string().swap(stagedText_);
+    std::vector<std::pair<std::size_t, std::size_t>>().swap(staged_);
+}
+
+void FlatSheet::release() {
+    finishReading();
+    std::string().swap(values_);
+    std::vector<Entry>().swap(entries_);
+    std::vector<std::uint32_t>().swap(pieceStart_);
+    std::vector<std::uint32_t>().swap(refs_);
+    std::vector<std::uint32_t>().swap(ruleStart_);
+    std::string().swap(nameText_);
+    std::vector<Name>().swap(names_);
+    std::vector<Use>().swap(uses_);
+}
+
 }  // namespace qm

@@ -145,6 +145,12 @@ public:
     // remembers it under its text.
     void endPiece(std::string_view text, unsigned tag, std::uint32_t hash);
 
+    // Frees what only the reading of rules needs (the remembered pieces and
+    // the index of the names); no rule may be read after it.
+    void finishReading();
+    // Frees everything; the sheet may then only be destroyed.
+    void release();
+
     // ---- Reading the sheet ----
     bool isEmpty() const { return ruleStart_.size() <= 1; }
     std::size_t ruleCount() const { return ruleStart_.size() - 1; }

@@ -309,8 +309,21 @@ constexpr NameId kValuesByName[] = {
     {"xx-large", 18},
     {"xx-small", 12},
 };
-constexpr std::size_t kPropertyMinLength = 3, kPropertyMaxLength = 21;
+constexpr std::size_t kPropertyMinLength = 3, kPropertyMaxLength = PROPERTY_NAME_MAX_LENGTH;
 constexpr std::size_t kValueMinLength = 3, kValueMaxLength = 20;
+
+// The lookups refuse names outside these bounds without searching.
+template <class Table>
+constexpr bool lengthsWithin(const Table& table, std::size_t shortest, std::size_t longest) {
+    for (const auto& entry : table) {
+        const std::size_t n = std::string_view(entry.name).size();
+        if (n < shortest || n > longest) return false;
+    }
+    return true;
+}
+static_assert(lengthsWithin(kPropertyTable, kPropertyMinLength, kPropertyMaxLength) &&
+                  lengthsWithin(kValuesByName, kValueMinLength, kValueMaxLength),
+              "every name within the bounds of its lookup");
 
 constexpr NameIndex<std::size(kPropertyTable), 512> kPropertyIndex(kPropertyTable);
 constexpr NameIndex<std::size(kValuesByName), 1024> kValueIndex(kValuesByName);

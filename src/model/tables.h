@@ -5,6 +5,7 @@
 // initialisation of other modules.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -299,6 +300,8 @@ enum : ValueId {
 };
 constexpr PropertyId PROPERTY_COUNT = 102;
 constexpr ValueId VALUE_COUNT = 173;
+// The longest property name (background-attachment).
+constexpr std::size_t PROPERTY_NAME_MAX_LENGTH = 21;
 
 // Property lookup by name: letter case is ignored (A-Z only), white space is
 // not removed. Null, empty and unknown names give PROP_UNKNOWN.

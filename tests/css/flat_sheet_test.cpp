@@ -40,6 +40,8 @@ void expectSameSheets(const std::string& text) {
     Stylesheet objects;
     FlatSheet flat;
     ASSERT_EQ(parseStyleSheet(text.c_str(), objects), parseStyleSheet(text.c_str(), flat)) << text;
+    // Read as the import reads it, with what only the reading needed gone.
+    flat.finishReading();
     EXPECT_EQ(flat.isEmpty(), objects.isEmpty()) << text;
     EXPECT_EQ(flat.ruleCount(), objects.rules().size()) << text;
     const std::vector<std::string> names = namesOf(objects);

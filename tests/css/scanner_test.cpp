@@ -147,7 +147,9 @@ TEST(Scanner, InPlacePassesGiveTheChunksOfCopyingPasses) {
             ASSERT_EQ(inPlace.position(), copying.position()) << text << " pass " << pass;
             EXPECT_EQ(withoutControls(inPlace.chunk()), copying.chunkBuffer) << text << " pass " << pass;
             EXPECT_EQ(inPlace.chunkHasText(), !copying.chunkBuffer.empty()) << text << " pass " << pass;
-            if (!inPlace.chunkInPlace()) EXPECT_EQ(inPlace.chunk(), copying.chunkBuffer);
+            if (!inPlace.chunkInPlace()) {
+                EXPECT_EQ(inPlace.chunk(), copying.chunkBuffer);
+            }
             if (copying.scanState == SCAN_BLOCK_DONE) copying.scanState = inPlace.scanState = SCAN_PRELUDE;
         }
         EXPECT_EQ(inPlace.atEnd(), copying.atEnd()) << text;

@@ -216,6 +216,15 @@ TEST(ExportFaults, FinalCutOfTheBlockIsAMemoryFailure) {
     EXPECT_EQ(out.code, FLT_ERR_MEMORY);
 }
 
+// The memory block grows geometrically: an export of hundreds of flushes
+// re-allocates it a dozen times at most, the final cut included.
+TEST(ExportFaults, LargeMemoryExportGrowsTheBlockAFewTimes) {
+    const Bytes document = manyStyles(20000).bytes();
+    const int calls = memoryExportCalls(document, Call::realloc);
+    EXPECT_GE(calls, 2);
+    EXPECT_LE(calls, 12);
+}
+
 TEST(ExportFaults, EveryFileFailureGivesWriteError) {
     const DocumentBuilder d = manyStyles(300);
     const ExportOutcome clean = exportToFile(d.bytes());

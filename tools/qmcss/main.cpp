@@ -53,10 +53,23 @@ struct FilterFailure {
     std::string message;
 };
 
+// The whole file. The buffer is sized from the file's size, with room for
+// a few more bytes (runImport's terminator), so that the tool holds the text
+// once rather than a buffer that doubled its way there; whatever the size
+// did not tell (a file that grew, a pipe) is read as a stream after it.
 std::vector<std::uint8_t> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ToolError(path + ": cannot open the file for reading");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+    if (ec) size = 0;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(size) + 4);
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (!in.bad() && in.gcount() == std::streamsize(size))
+        bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) throw ToolError(path + ": cannot read the file");
     return bytes;
 }
@@ -127,8 +140,9 @@ private:
 
 // Runs the import on a file's bytes as the host would pass them: the bytes
 // followed by zeros, so that ANSI and UTF-16 text alike end in a zero.
-std::vector<std::uint8_t> runImport(const std::vector<std::uint8_t>& text) {
-    std::vector<std::uint8_t> buffer(text);
+std::vector<std::uint8_t> runImport(std::vector<std::uint8_t> text) {
+    // Zero bytes behind the text end it in either form (ANSI or UTF-16).
+    std::vector<std::uint8_t> buffer(std::move(text));
     buffer.insert(buffer.end(), 4, 0);
     Block result;
     std::uint16_t code = qmcss::filterApi().importCss(0, 0, reinterpret_cast<const char*>(buffer.data()), result.out(), 0, 0);

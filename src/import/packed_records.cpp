@@ -1,0 +1,70 @@
+// The packed record store of the import (see packed_records.h).
+//
+// A record of n bytes, w = n / 8 words rounded up, is kept as the words
+//   n; a mask with bit i set when word i of the head (the first
+//   min(w, HEAD_WORDS) words) is not zero; those words; the words after
+//   the head, all of them
+// where the record's last word holds its final bytes and zeros behind.
+#include "import/packed_records.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace qm {
+
+void PackedRecords::add(const std::uint8_t* record, std::size_t n) {
+    const std::size_t words = (n + 7) / 8;
+    const std::size_t head = std::min(words, HEAD_WORDS);
+    const std::size_t most = 2 + words;  // the packed form at its longest
+    if (chunks_.empty() || chunks_.back().capacity - chunks_.back().used < most) {
+        const std::size_t capacity = std::max(CHUNK_WORDS, most);
+        chunks_.push_back(Chunk{std::make_unique_for_overwrite<std::uint64_t[]>(capacity), 0, capacity});
+    }
+    Chunk& chunk = chunks_.back();
+    std::uint64_t* const out = chunk.words.get() + chunk.used;
+    out[0] = n;
+    std::size_t k = 2;
+    std::uint64_t mask = 0;
+    for (std::size_t w = 0; w < head; ++w) {
+        std::uint64_t word;
+        std::memcpy(&word, record + 8 * w, 8);
+        // Stored in any case, kept only when not zero: no branch.
+        out[k] = word;
+        const bool kept = word != 0;
+        k += kept;
+        mask |= std::uint64_t(kept) << w;
+    }
+    out[1] = mask;
+    if (words > head) std::memcpy(out + k, record + 8 * head, 8 * (words - head));
+    chunk.used += k + (words - head);
+    bytes_ += n;
+}
+
+void PackedRecords::unpackInto(std::uint8_t* out) const {
+    for (const Chunk& chunk : chunks_) {
+        const std::uint64_t* p = chunk.words.get();
+        const std::uint64_t* const end = p + chunk.used;
+        while (p < end) {
+            const std::size_t n = static_cast<std::size_t>(p[0]);
+            const std::uint64_t mask = p[1];
+            p += 2;
+            for (std::uint64_t m = mask; m != 0; m &= m - 1) {
+                const std::size_t at = 8 * std::size_t(std::countr_zero(m));
+                if (at + 8 <= n)
+                    std::memcpy(out + at, p, 8);
+                else
+                    std::memcpy(out + at, p, n - at);  // the record's last bytes
+                ++p;
+            }
+            const std::size_t headBytes = 8 * HEAD_WORDS;
+            if (n > headBytes) {
+                std::memcpy(out + headBytes, p, n - headBytes);
+                p += (n - headBytes + 7) / 8;
+            }
+            out += n;
+        }
+    }
+}
+
+}  // namespace qm
