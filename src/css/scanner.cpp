@@ -102,23 +102,21 @@ inline std::size_t runEnd(std::string_view text, std::size_t i, const std::array
     return std::size_t(p - begin);
 }
 
-// Whether a comment or a delimiter starts anywhere in [first, last) of
-// text, searched by the bytes that must be in one: the "/" of "/*", the "<"
-// of "<!--", the ">" of "-->" (which starts two bytes before it).
-bool commentOrDelimiterIn(std::string_view text, std::size_t first, std::size_t last) {
-    const char* const base = text.data();
-    auto find = [base, last](std::size_t from, char c) -> std::size_t {
-        if (from >= last) return last;
-        const void* hit = std::memchr(base + from, c, last - from);
-        return hit ? std::size_t(static_cast<const char*>(hit) - base) : last;
-    };
-    for (std::size_t i = find(first, '/'); i < last; i = find(i + 1, '/'))
-        if (commentOrDelimiterAt(text, i)) return true;
-    for (std::size_t i = find(first, '<'); i < last; i = find(i + 1, '<'))
-        if (commentOrDelimiterAt(text, i)) return true;
-    for (std::size_t i = find(first + 2, '>'); i < last; i = find(i + 1, '>'))
-        if (text[i - 2] == '-' && commentOrDelimiterAt(text, i - 2)) return true;
-    return false;
+// The step both loops of the copying pass take first: copies the run of
+// ordinary characters at the cursor into out, or drops the control
+// characters there (no comment or delimiter starts at one, so a run of them
+// goes in one step). False when the cursor is at neither, and the character
+// there takes the full step.
+bool copyRun(std::string_view s, std::size_t& cursor, std::string& out, const std::array<RunByte, 256>& kinds) {
+    const std::size_t run = runEnd(s, cursor, kinds);
+    if (run > cursor) {
+        out.append(s.data() + cursor, run - cursor);
+        cursor = run;
+        return true;
+    }
+    if (!isControl(byteAt(s, cursor))) return false;
+    while (cursor < s.size() && isControl(byteAt(s, cursor))) ++cursor;
+    return true;
 }
 
 }  // namespace
@@ -127,7 +125,32 @@ bool Scanner::loadText(const char* text) {
     sourceText = text ? std::string_view(text, std::strlen(text)) : std::string_view();
     cursor = 0;
     chunkBuffer.clear();
+    nextSlash_ = nextOpen_ = nextClose_ = NextByte{};
     return !sourceText.empty();
+}
+
+std::size_t Scanner::nextByte(NextByte& memo, char byte, std::size_t from) const {
+    const std::size_t n = sourceText.size();
+    if (from >= n) return n;
+    if (memo.from <= from && from <= memo.at) return memo.at;
+    const void* hit = std::memchr(sourceText.data() + from, byte, n - from);
+    memo.from = from;
+    memo.at = hit ? std::size_t(static_cast<const char*>(hit) - sourceText.data()) : n;
+    return memo.at;
+}
+
+// Whether a comment or a delimiter starts anywhere in [first, last) of the
+// text, searched by the bytes that must be in one: the "/" of "/*", the "<"
+// of "<!--", the ">" of "-->" (which starts two bytes before it).
+bool Scanner::commentOrDelimiterIn(std::size_t first, std::size_t last) {
+    const std::string_view text = sourceText;
+    for (std::size_t i = nextByte(nextSlash_, '/', first); i < last; i = nextByte(nextSlash_, '/', i + 1))
+        if (commentOrDelimiterAt(text, i)) return true;
+    for (std::size_t i = nextByte(nextOpen_, '<', first); i < last; i = nextByte(nextOpen_, '<', i + 1))
+        if (commentOrDelimiterAt(text, i)) return true;
+    for (std::size_t i = nextByte(nextClose_, '>', first + 2); i < last; i = nextByte(nextClose_, '>', i + 1))
+        if (text[i - 2] == '-' && commentOrDelimiterAt(text, i - 2)) return true;
+    return false;
 }
 
 void Scanner::skipComments() {
@@ -179,7 +202,7 @@ void Scanner::scanChunkInPlace() {
             if (block) {
                 const void* close = std::memchr(s.data() + start, '}', n - start);
                 if (close) end = std::size_t(static_cast<const char*>(close) - s.data());
-                inPlace = !commentOrDelimiterIn(s, start, end);
+                inPlace = !commentOrDelimiterIn(start, end);
             } else {
                 end = runEnd(s, start, stop.preludeInPlace);
                 inPlace = end < n && s[end] == '{';
@@ -218,19 +241,7 @@ void Scanner::scanChunk() {
         if (scanState == SCAN_PRELUDE) {
             chunkBuffer.clear();
             while (cursor < n && s[cursor] != '{' && s[cursor] != ';') {
-                const std::size_t run = runEnd(s, cursor, stop.prelude);
-                if (run > cursor) {
-                    chunkBuffer.append(s.data() + cursor, run - cursor);
-                    cursor = run;
-                    continue;
-                }
-                // A control character is dropped where it stands, since no
-                // comment or delimiter starts at one; a run of them goes in
-                // one step.
-                if (isControl(byteAt(s, cursor))) {
-                    while (cursor < n && isControl(byteAt(s, cursor))) ++cursor;
-                    continue;
-                }
+                if (copyRun(s, cursor, chunkBuffer, stop.prelude)) continue;
                 skipComments();
                 if (cursor >= n || s[cursor] == '{' || s[cursor] == ';') continue;
                 const char c = s[cursor];
@@ -256,19 +267,7 @@ void Scanner::scanChunk() {
         } else if (scanState == SCAN_RULE_BLOCK || scanState == SCAN_AT_RULE_BLOCK) {
             chunkBuffer.clear();
             while (cursor < n && s[cursor] != '}') {
-                const std::size_t run = runEnd(s, cursor, stop.block);
-                if (run > cursor) {
-                    chunkBuffer.append(s.data() + cursor, run - cursor);
-                    cursor = run;
-                    continue;
-                }
-                // A control character is dropped where it stands, since no
-                // comment or delimiter starts at one; a run of them goes in
-                // one step.
-                if (isControl(byteAt(s, cursor))) {
-                    while (cursor < n && isControl(byteAt(s, cursor))) ++cursor;
-                    continue;
-                }
+                if (copyRun(s, cursor, chunkBuffer, stop.block)) continue;
                 skipComments();
                 if (cursor >= n) continue;
                 // A "}" that a comment skip lands on is still copied; the
