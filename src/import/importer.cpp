@@ -173,12 +173,19 @@ void CssImporter::convertName(std::size_t index) {
     const std::size_t capacity = selectorText.size() + 1;
     if (capacity > MAX_TEXT_UNITS) return;
     if (name_.size() < capacity) name_.resize(capacity);
-    // The text's bytes and its zero byte: the same as converting up to the
-    // zero, without the conversion measuring the text again.
-    const int units =
-        platform::ansiToWide(selectorText.data(), static_cast<int>(capacity), name_.data(), static_cast<int>(capacity));
-    if (units <= 0) return;
-    nameUnits_ = static_cast<std::size_t>(units);
+    if (!sheet_.hasNonAsciiName()) {
+        // Every ANSI code page turns each byte below 0x80 into the unit of
+        // the same value, so a name without higher bytes is widened here.
+        for (std::size_t i = 0; i < capacity; ++i) name_[i] = static_cast<unsigned char>(selectorText.data()[i]);
+        nameUnits_ = capacity;
+    } else {
+        // The text's bytes and its zero byte: the same as converting up to
+        // the zero, without the conversion measuring the text again.
+        const int units = platform::ansiToWide(selectorText.data(), static_cast<int>(capacity), name_.data(),
+                                               static_cast<int>(capacity));
+        if (units <= 0) return;
+        nameUnits_ = static_cast<std::size_t>(units);
+    }
     if (2 * nameUnits_ > MAX_NAME_BYTES) return;
     // The zero unit ends every name, so the names compare equal exactly when
     // their units in front of it do. Distinct selector texts can only give
