@@ -10,7 +10,7 @@
 #include <memory>
 #include <thread>
 
-#include "filter/exports.h"
+#include "filter_api.h"
 #include "validate.h"
 #ifdef QM_PORTABLE_PLATFORM
 #include "platform/portable/stand_in.h"
@@ -75,7 +75,7 @@ ImportResult hostImport(const Bytes& text, const AroundCall& around) {
     platform::MemHandle h = untouchedHandle();
     const platform::CursorHandle cursor = platform::currentCursor();
     if (around.before) around.before();
-    out.code = QM_Import(0, 0, size ? reinterpret_cast<const char*>(buffer.get()) : nullptr, &h, 0, 0);
+    out.code = hostkit::filterApi().importCss(0, 0, size ? reinterpret_cast<const char*>(buffer.get()) : nullptr, &h, 0, 0);
     if (around.after) around.after();
     if (platform::currentCursor() != cursor) note(out.fault, "cursor not restored");
     if (size && std::memcmp(buffer.get(), text.data(), size) != 0) note(out.fault, "the host's text was changed");
@@ -127,7 +127,7 @@ ExportResult hostExport(platform::MemHandle document, Sink sink, const AroundCal
     }
 
     if (around.before) around.before();
-    out.code = QM_Export(document, sink == Sink::file ? file : platform::memoryOutputHandle(), &text, nullptr, &count);
+    out.code = hostkit::filterApi().exportCss(document, sink == Sink::file ? file : platform::memoryOutputHandle(), &text, nullptr, &count);
     if (around.after) around.after();
 
     if (platform::currentCursor() != cursor) note(out.fault, "cursor not restored");

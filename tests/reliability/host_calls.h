@@ -1,5 +1,7 @@
 // The reliability tests' host: calls QM_Import and QM_Export through the
-// exported entry points, exactly as the host passes its arguments, and
+// entry points of hostkit/filter_api.h (the filter linked into the test
+// program, or qm16_css.dll loaded by name), exactly as the host passes its
+// arguments, and
 // checks what must hold after every call whatever its outcome:
 //
 // - the current cursor is the one from before the call;

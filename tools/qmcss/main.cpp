@@ -22,7 +22,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "binding.h"
+#include "filter_api.h"
 #include "blocks.h"
 #include "messages.h"
 #include "platform/platform.h"
@@ -145,7 +145,7 @@ std::vector<std::uint8_t> runImport(std::vector<std::uint8_t> text) {
     std::vector<std::uint8_t> buffer(std::move(text));
     buffer.insert(buffer.end(), 4, 0);
     Block result;
-    std::uint16_t code = qmcss::filterApi().importCss(0, 0, reinterpret_cast<const char*>(buffer.data()), result.out(), 0, 0);
+    std::uint16_t code = hostkit::filterApi().importCss(0, 0, reinterpret_cast<const char*>(buffer.data()), result.out(), 0, 0);
     if (code != 0) throw FilterFailure{code, qmcss::describeResult(code, qmcss::Direction::import)};
     return result.bytes();
 }
@@ -181,14 +181,14 @@ std::vector<std::uint8_t> runExport(const std::vector<std::uint8_t>& document, c
     };
     if (memory || outPath.empty()) {
         Block text;
-        std::uint16_t code = qmcss::filterApi().exportCss(doc.handle(), platform::memoryOutputHandle(), text.out(), nullptr, &written);
+        std::uint16_t code = hostkit::filterApi().exportCss(doc.handle(), platform::memoryOutputHandle(), text.out(), nullptr, &written);
         if (code != 0) throw failure(code);
         return text.bytes(written);
     }
     std::string temp = outPath + ".part";
     platform::FileHandle file = platform::fileCreate(temp.c_str());
     if (!file) throw ToolError(outPath + ": cannot open the file for writing");
-    std::uint16_t code = qmcss::filterApi().exportCss(doc.handle(), file, nullptr, nullptr, &written);
+    std::uint16_t code = hostkit::filterApi().exportCss(doc.handle(), file, nullptr, nullptr, &written);
     platform::fileClose(file);
     std::error_code ec;
     if (code != 0) {

@@ -1,13 +1,13 @@
-// The filter linked into the tool.
-#include "binding.h"
+// The filter linked into the program.
+#include "filter_api.h"
 
 #include "filter/exports.h"
 
-namespace qmcss {
+namespace hostkit {
 
 const FilterApi& filterApi() {
     static const FilterApi api{&QM_Import, &QM_Export, &GetFilterInfo};
     return api;
 }
 
-}  // namespace qmcss
+}  // namespace hostkit

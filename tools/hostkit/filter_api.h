@@ -1,13 +1,13 @@
-// How qmcss reaches the filter: the native tool links it in; the Windows
-// tool loads qm16_css.dll by name and finds its functions by ordinal, as the
-// host does.
+// How a host program reaches the filter: linked in (filter_api_linked.cpp),
+// or loaded from qm16_css.dll by name with its functions found by ordinal,
+// as the host does (filter_api_library.cpp). A program links one of the two.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/platform.h"
 
-namespace qmcss {
+namespace hostkit {
 
 struct FilterApi {
     std::uint16_t(QM_STDCALL* importCss)(std::uintptr_t, std::uintptr_t, const char*, qm::platform::MemHandle*,
@@ -20,4 +20,4 @@ struct FilterApi {
 // The filter's functions; throws std::runtime_error when they cannot be had.
 const FilterApi& filterApi();
 
-}  // namespace qmcss
+}  // namespace hostkit

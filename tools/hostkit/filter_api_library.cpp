@@ -1,9 +1,9 @@
 // The filter loaded from qm16_css.dll by ordinal, as the host loads it.
 #include <stdexcept>
 
-#include "binding.h"
+#include "filter_api.h"
 
-namespace qmcss {
+namespace hostkit {
 
 namespace {
 constexpr const char* kModule = "qm16_css.dll";
@@ -23,4 +23,4 @@ const FilterApi& filterApi() {
     return api;
 }
 
-}  // namespace qmcss
+}  // namespace hostkit
