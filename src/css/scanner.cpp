@@ -45,10 +45,10 @@ enum RunByte : unsigned char {
 struct StopBytes {
     std::array<RunByte, 256> prelude{};
     std::array<RunByte, 256> block{};
-    // For in-place preludes: control characters stay in the run (they are
-    // dropped later, by whoever reads the chunk); the terminating zero
-    // still ends it.
-    std::array<RunByte, 256> preludeInPlace{};
+    // For in-place preludes, what may end one: "{", ";", "@" and the
+    // terminating zero. Control characters stay in the chunk (whoever reads
+    // it drops them); comments and delimiters are looked for afterwards.
+    std::array<RunByte, 256> preludeEnd{};
 };
 
 StopBytes makeStopBytes() {
@@ -59,8 +59,7 @@ StopBytes makeStopBytes() {
         const RunByte common = control ? RUN_STOP : mayStart ? RUN_CHECK : RUN_COPY;
         t.prelude[c] = (c == '{' || c == ';' || c == '@') ? RUN_STOP : common;
         t.block[c] = c == '}' ? RUN_STOP : common;
-        const RunByte inPlace = c == 0 ? RUN_STOP : control ? RUN_COPY : common;
-        t.preludeInPlace[c] = (c == '{' || c == ';' || c == '@') ? RUN_STOP : inPlace;
+        t.preludeEnd[c] = (c == '{' || c == ';' || c == '@' || c == 0) ? RUN_STOP : RUN_COPY;
     }
     return t;
 }
@@ -99,6 +98,17 @@ inline std::size_t runEnd(std::string_view text, std::size_t i, const std::array
         if (p == end || kinds[*p] == RUN_STOP || commentOrDelimiterAt(text, std::size_t(p - begin))) break;
         ++p;
     }
+    return std::size_t(p - begin);
+}
+
+// The first byte from i that kinds stops at, four bytes at a time while
+// four remain. The terminating zero behind the text must be a stop.
+std::size_t firstStop(std::string_view text, std::size_t i, const std::array<RunByte, 256>& kinds) {
+    const unsigned char* const begin = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* const end = begin + text.size();
+    const unsigned char* p = begin + i;
+    while (end - p >= 4 && (kinds[p[0]] | kinds[p[1]] | kinds[p[2]] | kinds[p[3]]) == RUN_COPY) p += 4;
+    while (kinds[*p] == RUN_COPY) ++p;
     return std::size_t(p - begin);
 }
 
@@ -194,9 +204,11 @@ void Scanner::scanChunkInPlace() {
         std::size_t start = cursor;
         while (start < n && isSpace(byteAt(s, start))) ++start;
         if (start < n) {
-            // A block ends at its "}"; it can be taken in place when no
-            // comment or delimiter starts in front of it. A prelude is
-            // scanned for what would end it or start a comment.
+            // A block ends at its "}", a prelude at its "{" (a ";" or an
+            // "@" in front of it takes the copying pass); either can be
+            // taken in place when no comment or delimiter starts in it. No
+            // comment or delimiter can take in the byte that ends the chunk,
+            // so one starting in the chunk also ends in front of that byte.
             std::size_t end = n;
             bool inPlace = false;
             if (block) {
@@ -204,8 +216,8 @@ void Scanner::scanChunkInPlace() {
                 if (close) end = std::size_t(static_cast<const char*>(close) - s.data());
                 inPlace = !commentOrDelimiterIn(start, end);
             } else {
-                end = runEnd(s, start, stop.preludeInPlace);
-                inPlace = end < n && s[end] == '{';
+                end = firstStop(s, start, stop.preludeEnd);
+                inPlace = end < n && s[end] == '{' && !commentOrDelimiterIn(start, end);
             }
             if (inPlace) {
                 inPlaceChunk_ = s.substr(start, end - start);
