@@ -4,7 +4,7 @@
 // except the export with 11, for a style name that no selector may hold;
 // every output passes its validator, and CSS the export wrote imports into
 // at most as many records as it has rules (unless it starts with the bytes
-// of a byte-order mark, which make it UTF-16 to the import).
+// of a byte-order mark, which make it UTF-16 or UTF-8 to the import).
 #include <algorithm>
 
 #include "blocks.h"
@@ -69,9 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<std::uint8_t> again;
     const std::uint16_t second = importText(css.data(), css.size(), again);
-    // A style whose name starts with the two bytes of a byte-order mark
-    // gives CSS that the import reads as UTF-16: it need not import.
-    const bool markFirst = css.size() >= 2 && ((css[0] == 0xFE && css[1] == 0xFF) || (css[0] == 0xFF && css[1] == 0xFE));
+    // A style whose name starts with the bytes of a byte-order mark gives
+    // CSS that the import reads as UTF-16 or as UTF-8 behind the mark: it
+    // need not import.
+    const bool markFirst = css.size() >= 2 && ((css[0] == 0xFE && css[1] == 0xFF) || (css[0] == 0xFF && css[1] == 0xFE) ||
+                                               (css.size() >= 3 && css[0] == 0xEF && css[1] == 0xBB && css[2] == 0xBF));
     if (markFirst) {
         if (second != 0 && second != 1 && second != 9) fuzz::die("unexpected code:", std::to_string(second));
     } else if (css.empty()) {

@@ -113,5 +113,32 @@ TEST(Findings, ExportedTextThatStartsLikeAMark) {
     EXPECT_EQ(again.fault, "");
 }
 
+// The same with the three characters whose bytes are a UTF-8 mark (found by
+// the round-trip fuzzer): the import takes the text behind them as UTF-8,
+// so the name loses them, and a name that was nothing else leaves a rule
+// without a selector.
+TEST(Findings, ExportedTextThatStartsLikeAUtf8Mark) {
+    struct Case {
+        std::u16string name;
+        ResultCode code;
+        std::uint32_t records;
+    };
+    const Case cases[] = {{u"\u00ef\u00bb\u00bf", FLT_ERR_GENERAL, 0}, {u"\u00ef\u00bb\u00bfH1", FLT_OK, 1}};
+    for (const Case& c : cases) {
+        const ExportResult exported = exportRecord(R::paragraph(c.name), Sink::memory);
+        ASSERT_EQ(exported.code, FLT_OK);
+        EXPECT_EQ(exported.fault, "");
+        ASSERT_EQ(exported.text.compare(0, 3, "\xef\xbb\xbf"), 0);
+        const ImportResult again = hostImportCss(exported.text);
+        EXPECT_EQ(again.code, c.code);
+        EXPECT_EQ(again.fault, "");
+        if (c.code == FLT_OK) {
+            ASSERT_GE(again.block.size(), 16u);
+            EXPECT_EQ(loadU32(again.block.data() + 12), c.records);
+            EXPECT_EQ(again.block[16 + 274], 'H');  // the name's first unit
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qm::test
