@@ -172,13 +172,14 @@ void CssImporter::convertName(std::size_t index) {
     // convert would also be far too long for nameBytes.
     const std::size_t capacity = selectorText.size() + 1;
     if (capacity > MAX_TEXT_UNITS) return;
-    if (name_.size() < capacity) name_.resize(capacity);
-    if (!sheet_.hasNonAsciiName()) {
-        // Every ANSI code page turns each byte below 0x80 into the unit of
-        // the same value, so a name without higher bytes is widened here.
-        for (std::size_t i = 0; i < capacity; ++i) name_[i] = static_cast<unsigned char>(selectorText.data()[i]);
+    // Every ANSI code page turns each byte below 0x80 into the unit of the
+    // same value, so names without higher bytes are widened straight into
+    // the record.
+    const bool narrow = !sheet_.hasNonAsciiName();
+    if (narrow) {
         nameUnits_ = capacity;
     } else {
+        if (name_.size() < capacity) name_.resize(capacity);
         // The text's bytes and its zero byte: the same as converting up to
         // the zero, without the conversion measuring the text again.
         const int units = platform::ansiToWide(selectorText.data(), static_cast<int>(capacity), name_.data(),
@@ -192,9 +193,9 @@ void CssImporter::convertName(std::size_t index) {
     // the same name through bytes of 0x80 and more: every ANSI code page
     // turns each byte below 0x80 into a unit of its own. Without such bytes
     // in any name, the set would never find one.
-    if (sheet_.hasNonAsciiName() && names_.insert(std::u16string_view(name_.data(), nameUnits_ - 1))) return;
+    if (!narrow && names_.insert(std::u16string_view(name_.data(), nameUnits_ - 1))) return;
 
-    beginRecord();
+    beginRecord(narrow ? selectorText.data() : nullptr);
     sheet_.resolve(index, values_);
     MapContext ctx(sheet_, index, values_, *this, wideScratch_, &valueCache_);
     mapRecord(ctx);
@@ -204,7 +205,9 @@ void CssImporter::convertName(std::size_t index) {
     keepRecord();
 }
 
-void CssImporter::beginRecord() {
+// The name is the nameUnits_ bytes at narrow, each widened to its unit,
+// or without narrow the units in name_.
+void CssImporter::beginRecord(const char* narrow) {
     ++recordCount_;
     recordBytes_ = 0;
 
@@ -216,7 +219,14 @@ void CssImporter::beginRecord() {
 
     appendBytes(fixed_.bytes.data(), RECORD_FIXED_BYTES);
     std::uint8_t* out = appendSpace(2 * nameUnits_);
-    for (std::size_t i = 0; i < nameUnits_; ++i) storeU16(out + 2 * i, static_cast<std::uint16_t>(name_[i]));
+    if (narrow) {
+        for (std::size_t i = 0; i < nameUnits_; ++i) {
+            out[2 * i] = static_cast<std::uint8_t>(narrow[i]);
+            out[2 * i + 1] = 0;
+        }
+    } else {
+        for (std::size_t i = 0; i < nameUnits_; ++i) storeU16(out + 2 * i, static_cast<std::uint16_t>(name_[i]));
+    }
 }
 
 void CssImporter::appendBytes(const std::uint8_t* data, std::size_t n) {

@@ -42,7 +42,7 @@ private:
     void decodeUtf8(const char* text);
     void convertToAnsi(const char16_t* units, std::size_t count);
     void convertName(std::size_t index);
-    void beginRecord();
+    void beginRecord(const char* narrow);
     std::uint8_t* appendSpace(std::size_t n);
     void growRecord(std::size_t n);
     void keepRecord();

@@ -15,7 +15,7 @@ namespace {
 // more are once this many are, so that the memory of pieces
 // takes stays small whatever the text.
 constexpr std::size_t kLongestPiece = 128;
-constexpr std::size_t kMostPieces = 4096;  // the slot table has twice as many slots
+constexpr std::size_t kMostPieces = 4096;  // the slot table grows to twice as many slots
 
 // The bytes [p, p + n) for n < 8 in one word (the same as little-endian
 // loading them with zeros behind).
@@ -103,7 +103,8 @@ std::uint32_t FlatSheet::closePiece() {
 void FlatSheet::endPiece(std::string_view text, unsigned tag, std::uint32_t hash) {
     const std::uint32_t piece = closePiece();
     if (memos_.size() >= kMostPieces || text.size() > kLongestPiece) return;
-    if (memoSlots_.empty()) memoSlots_.assign(2 * kMostPieces, NONE);
+    // At most half full, as the name table; it grows before the lookup.
+    if (2 * (memos_.size() + 1) > memoSlots_.size()) growMemoSlots();
     const std::uint32_t slot = memoSlot(text, tag, hash);
     if (memoSlots_[slot] != NONE) return;
     const std::uint32_t offset = offset32(memoText_.size());
@@ -180,6 +181,18 @@ void FlatSheet::growSlots() {
         slots[s] = static_cast<std::uint32_t>(i);
     }
     slots_.swap(slots);
+}
+
+void FlatSheet::growMemoSlots() {
+    const std::size_t count = memoSlots_.empty() ? 64 : 2 * memoSlots_.size();
+    std::vector<std::uint32_t> slots(count, NONE);
+    const std::size_t mask = count - 1;
+    for (std::size_t i = 0; i < memos_.size(); ++i) {
+        std::size_t s = memos_[i].hash & mask;
+        while (slots[s] != NONE) s = (s + 1) & mask;
+        slots[s] = static_cast<std::uint32_t>(i);
+    }
+    memoSlots_.swap(slots);
 }
 
 std::uint32_t FlatSheet::memoSlot(std::string_view text, unsigned tag, std::uint32_t hash) const {

@@ -211,6 +211,7 @@ private:
     // Closes the open piece; returns its number, or NONE when it is empty.
     std::uint32_t closePiece();
     std::uint32_t memoSlot(std::string_view text, unsigned tag, std::uint32_t hash) const;
+    void growMemoSlots();
     // Offsets are 32-bit; beyond that the sheet is out of memory.
     static std::uint32_t offset32(std::size_t n);
 
