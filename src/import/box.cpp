@@ -255,6 +255,11 @@ void mapCell(MapContext& ctx) {
 void mapMargins(MapContext& ctx) {
     const BoxDeclarations declarations = ctx.boxDeclarations();
     if (declarations.empty()) return;
+    if (!ctx.hasAnyValue(kMarginMask)) {
+        // Every side untouched (-1): only a table record says so.
+        if (ctx.table) ctx.appendLength(TAG_MARGIN_ALL, ENTRY_CODE_TWIPS, -1);
+        return;
+    }
 
     Length slot[4];
     for (Length& v : slot) v.number = -1;
@@ -331,7 +336,13 @@ void mapFloat(MapContext& ctx) {
 }
 
 void mapBoxLayout(MapContext& ctx) {
+    // The properties of the operations after the margins, each of which
+    // does nothing without its own; most records set none of them.
+    static constexpr PropertyId layout[] = {PROP_WIDTH, PROP_HEIGHT, PROP_POSITION, PROP_TOP,
+                                            PROP_RIGHT, PROP_BOTTOM, PROP_LEFT,     PROP_FLOAT};
+    static constexpr PropertyMask kLayout(layout);
     mapMargins(ctx);
+    if (!ctx.hasAnyValue(kLayout)) return;
     mapWidth(ctx);
     mapHeight(ctx);
     mapPosition(ctx);
