@@ -321,6 +321,9 @@ void mapPosition(MapContext& ctx) {
 }
 
 void mapOffsets(MapContext& ctx) {
+    static constexpr PropertyId offsets[] = {PROP_TOP, PROP_RIGHT, PROP_BOTTOM, PROP_LEFT};
+    static constexpr PropertyMask kOffsets(offsets);
+    if (!ctx.hasAnyValue(kOffsets)) return;
     mapLayoutLength(ctx, PROP_TOP, TAG_TOP, true);
     mapLayoutLength(ctx, PROP_RIGHT, TAG_RIGHT, true);
     mapLayoutLength(ctx, PROP_BOTTOM, TAG_BOTTOM, true);
