@@ -199,8 +199,7 @@ void CssImporter::convertName(std::size_t index) {
     sheet_.resolve(index, values_);
     MapContext ctx(sheet_, index, values_, *this, wideScratch_, &valueCache_);
     mapRecord(ctx);
-    // The copy that beginRecord appended holds provisional values; only now
-    // are recordLength and the other fields final.
+    // Only now are recordLength and the other fixed fields final.
     std::memcpy(record_.get(), fixed_.bytes.data(), RECORD_FIXED_BYTES);
     keepRecord();
 }
@@ -217,7 +216,8 @@ void CssImporter::beginRecord(const char* narrow) {
     rec.setBackColor(BACK_COLOR_UNSET);
     rec.setNameBytes(static_cast<std::uint16_t>(2 * nameUnits_));
 
-    appendBytes(fixed_.bytes.data(), RECORD_FIXED_BYTES);
+    // The fixed part's place; convertName copies the finished part there.
+    appendSpace(RECORD_FIXED_BYTES);
     std::uint8_t* out = appendSpace(2 * nameUnits_);
     if (narrow) {
         for (std::size_t i = 0; i < nameUnits_; ++i) {
