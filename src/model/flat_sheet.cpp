@@ -54,6 +54,21 @@ bool hasHighByte(std::string_view text) {
     return (bits & 0x8080808080808080ull) != 0;
 }
 
+// An open-addressing table of count slots (a power of two) holding the
+// numbers 0 .. n - 1, each probed for from hashOf(number); empty slots hold
+// none.
+template <class HashOf>
+std::vector<std::uint32_t> slotTable(std::size_t count, std::size_t n, std::uint32_t none, HashOf hashOf) {
+    std::vector<std::uint32_t> slots(count, none);
+    const std::size_t mask = count - 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t s = hashOf(i) & mask;
+        while (slots[s] != none) s = (s + 1) & mask;
+        slots[s] = static_cast<std::uint32_t>(i);
+    }
+    return slots;
+}
+
 }  // namespace
 
 std::uint32_t FlatSheet::offset32(std::size_t n) {
@@ -172,27 +187,13 @@ std::uint32_t FlatSheet::nameIndex(std::string_view text) {
 }
 
 void FlatSheet::growSlots() {
-    const std::size_t count = slots_.empty() ? 64 : 2 * slots_.size();
-    std::vector<std::uint32_t> slots(count, NONE);
-    const std::size_t mask = count - 1;
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-        std::size_t s = names_[i].hash & mask;
-        while (slots[s] != NONE) s = (s + 1) & mask;
-        slots[s] = static_cast<std::uint32_t>(i);
-    }
-    slots_.swap(slots);
+    slots_ = slotTable(slots_.empty() ? 64 : 2 * slots_.size(), names_.size(), NONE,
+                       [this](std::size_t i) { return names_[i].hash; });
 }
 
 void FlatSheet::growMemoSlots() {
-    const std::size_t count = memoSlots_.empty() ? 64 : 2 * memoSlots_.size();
-    std::vector<std::uint32_t> slots(count, NONE);
-    const std::size_t mask = count - 1;
-    for (std::size_t i = 0; i < memos_.size(); ++i) {
-        std::size_t s = memos_[i].hash & mask;
-        while (slots[s] != NONE) s = (s + 1) & mask;
-        slots[s] = static_cast<std::uint32_t>(i);
-    }
-    memoSlots_.swap(slots);
+    memoSlots_ = slotTable(memoSlots_.empty() ? 64 : 2 * memoSlots_.size(), memos_.size(), NONE,
+                           [this](std::size_t i) { return memos_[i].hash; });
 }
 
 std::uint32_t FlatSheet::memoSlot(std::string_view text, unsigned tag, std::uint32_t hash) const {
