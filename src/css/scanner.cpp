@@ -84,32 +84,26 @@ inline bool commentOrDelimiterAt(std::string_view text, std::size_t i) {
     }
 }
 
-// The end of the run of ordinary characters that starts at i. The text is
-// that of loadText, so the byte behind its end is the terminating zero, a
-// control character that ends every run: the byte loop needs no bound test.
-// While four bytes remain they are classified four at a time.
-inline std::size_t runEnd(std::string_view text, std::size_t i, const std::array<RunByte, 256>& kinds) {
-    const unsigned char* const begin = reinterpret_cast<const unsigned char*>(text.data());
-    const unsigned char* const end = begin + text.size();
-    const unsigned char* p = begin + i;
-    for (;;) {
-        while (end - p >= 4 && (kinds[p[0]] | kinds[p[1]] | kinds[p[2]] | kinds[p[3]]) == RUN_COPY) p += 4;
-        while (kinds[*p] == RUN_COPY) ++p;
-        if (p == end || kinds[*p] == RUN_STOP || commentOrDelimiterAt(text, std::size_t(p - begin))) break;
-        ++p;
-    }
-    return std::size_t(p - begin);
-}
-
-// The first byte from i that kinds stops at, four bytes at a time while
-// four remain. The terminating zero behind the text must be a stop.
-std::size_t firstStop(std::string_view text, std::size_t i, const std::array<RunByte, 256>& kinds) {
+// The first byte from i that kinds does not copy, four bytes at a time
+// while four remain. The text is that of loadText, so the byte behind its
+// end is the terminating zero, which every table stops at: the byte loop
+// needs no bound test.
+inline std::size_t firstStop(std::string_view text, std::size_t i, const std::array<RunByte, 256>& kinds) {
     const unsigned char* const begin = reinterpret_cast<const unsigned char*>(text.data());
     const unsigned char* const end = begin + text.size();
     const unsigned char* p = begin + i;
     while (end - p >= 4 && (kinds[p[0]] | kinds[p[1]] | kinds[p[2]] | kinds[p[3]]) == RUN_COPY) p += 4;
     while (kinds[*p] == RUN_COPY) ++p;
     return std::size_t(p - begin);
+}
+
+// The end of the run of ordinary characters that starts at i: the first
+// stop, or the first byte to check that starts a comment or a delimiter.
+inline std::size_t runEnd(std::string_view text, std::size_t i, const std::array<RunByte, 256>& kinds) {
+    for (;; ++i) {
+        i = firstStop(text, i, kinds);
+        if (i == text.size() || kinds[byteAt(text, i)] == RUN_STOP || commentOrDelimiterAt(text, i)) return i;
+    }
 }
 
 // The step both loops of the copying pass take first: copies the run of

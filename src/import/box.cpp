@@ -255,11 +255,8 @@ void mapCell(MapContext& ctx) {
 void mapMargins(MapContext& ctx) {
     const BoxDeclarations declarations = ctx.boxDeclarations();
     if (declarations.empty()) return;
-    if (!ctx.hasAnyValue(kMarginMask)) {
-        // Every side untouched (-1): only a table record says so.
-        if (ctx.table) ctx.appendLength(TAG_MARGIN_ALL, ENTRY_CODE_TWIPS, -1);
-        return;
-    }
+    // With every side untouched, only a table record has something to say.
+    if (!ctx.table && !ctx.hasAnyValue(kMarginMask)) return;
 
     Length slot[4];
     for (Length& v : slot) v.number = -1;
