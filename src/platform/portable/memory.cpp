@@ -51,13 +51,18 @@ Registry& registry() {
     return *r;
 }
 
-// Zero-filled storage of n bytes; null for n = 0, and *ok = false when the
+// Storage of n bytes whose bytes from zeroFrom on are zero (the caller
+// fills those in front); null for n = 0, and *ok = false when the
 // allocation fails.
-std::unique_ptr<std::uint8_t[]> zeroedStorage(std::size_t n, bool* ok) {
+std::unique_ptr<std::uint8_t[]> storage(std::size_t n, std::size_t zeroFrom, bool* ok) {
     *ok = true;
     if (n == 0) return nullptr;
-    std::unique_ptr<std::uint8_t[]> p(new (std::nothrow) std::uint8_t[n]());
-    if (!p) *ok = false;
+    std::unique_ptr<std::uint8_t[]> p(new (std::nothrow) std::uint8_t[n]);
+    if (!p) {
+        *ok = false;
+        return p;
+    }
+    if (zeroFrom < n) std::memset(p.get() + zeroFrom, 0, n - zeroFrom);
     return p;
 }
 
@@ -72,7 +77,7 @@ MemHandle memAlloc(std::size_t bytes) {
     if (standin::detail::faultFires(standin::Call::alloc) || bytes > kMaxBlockBytes) return nullptr;
     bool ok = false;
     Block b;
-    b.data = zeroedStorage(bytes, &ok);
+    b.data = storage(bytes, 0, &ok);
     if (!ok) return nullptr;
     b.size = bytes;
     Registry& r = registry();
@@ -89,9 +94,10 @@ MemHandle memReAlloc(MemHandle h, std::size_t bytes) {
     Block* b = find(r, h);
     if (!b) return nullptr;
     bool ok = false;
-    std::unique_ptr<std::uint8_t[]> fresh = zeroedStorage(bytes, &ok);
+    const std::size_t kept = b->data ? (bytes < b->size ? bytes : b->size) : 0;
+    std::unique_ptr<std::uint8_t[]> fresh = storage(bytes, kept, &ok);
     if (!ok) return nullptr;
-    if (fresh && b->data) std::memcpy(fresh.get(), b->data.get(), bytes < b->size ? bytes : b->size);
+    if (kept != 0) std::memcpy(fresh.get(), b->data.get(), kept);
     b->data = std::move(fresh);
     b->size = bytes;
     return h;
