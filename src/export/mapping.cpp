@@ -177,21 +177,32 @@ void reduceAgainstBasedOn(StyleRecords& records, std::size_t index, const Record
 // fails is the room asked for, as the conversion API has it, and the
 // conversion made again in exactly that room, with the same result as
 // always doing so.
+//
+// Every ANSI code page turns each unit below 0x80 into the byte of the same
+// value, so a name without higher units is narrowed here, with the same
+// result as the conversion.
 void appendSelectorForName(std::string& out, std::u16string_view name) {
     if (name.empty()) return;
-    // Names are at most 32767 units (nameBytes is 16-bit), so the counts fit.
-    const int units = int(name.size());
     const std::size_t start = out.size();
-    out.resize(start + 3 * name.size());
-    int written = platform::wideToAnsi(name.data(), units, out.data() + start, 3 * units);
-    if (written <= 0) {
-        const int needed = platform::wideToAnsi(name.data(), units, nullptr, 0);
-        if (needed <= 0) raise(FLT_ERR_GENERAL);
-        out.resize(start + std::size_t(needed));
-        written = platform::wideToAnsi(name.data(), units, out.data() + start, needed);
-        if (written <= 0) raise(FLT_ERR_GENERAL);
+    char16_t high = 0;
+    for (char16_t unit : name) high |= unit;
+    if (high < 0x80) {
+        out.resize(start + name.size());
+        for (std::size_t i = 0; i < name.size(); ++i) out[start + i] = static_cast<char>(name[i]);
+    } else {
+        // Names are at most 32767 units (nameBytes is 16-bit), so the counts fit.
+        const int units = int(name.size());
+        out.resize(start + 3 * name.size());
+        int written = platform::wideToAnsi(name.data(), units, out.data() + start, 3 * units);
+        if (written <= 0) {
+            const int needed = platform::wideToAnsi(name.data(), units, nullptr, 0);
+            if (needed <= 0) raise(FLT_ERR_GENERAL);
+            out.resize(start + std::size_t(needed));
+            written = platform::wideToAnsi(name.data(), units, out.data() + start, needed);
+            if (written <= 0) raise(FLT_ERR_GENERAL);
+        }
+        out.resize(start + std::size_t(written));
     }
-    out.resize(start + std::size_t(written));
     for (std::size_t i = start; i < out.size(); ++i) {
         switch (out[i]) {
         case '#':
