@@ -125,9 +125,10 @@ constexpr PropertyMask kMarginMask(kMarginProperties);
 
 }  // namespace
 
-FrameResult analyseFrame(const BoxDeclarations& declarations) {
+namespace {
+
+FrameResult frameOf(const BoxDeclarations& declarations) {
     FrameResult result;
-    if (declarations.empty()) return result;
     FrameLine line[4] = {LINE_NONE, LINE_NONE, LINE_NONE, LINE_NONE};
     std::array<std::int32_t, 4>& width = result.sideWidth;
 
@@ -196,6 +197,17 @@ FrameResult analyseFrame(const BoxDeclarations& declarations) {
     }
     if (result.changed) result.frameFlags |= frameLine == LINE_DOUBLE ? FRAME_DOUBLE : FRAME_SINGLE;
     return result;
+}
+
+}  // namespace
+
+FrameResult analyseFrame(const BoxDeclarations& declarations) {
+    if (declarations.empty()) return FrameResult{};
+    ValueCache* cache = declarations.cache();
+    if (!cache) return frameOf(declarations);
+    BorderKey key;
+    declarations.forEachOf(kBorderProperties, kBorderMask, [&](PropertyId id, std::string_view text) { key.add(id, text); });
+    return cache->frame(key, [&] { return frameOf(declarations); });
 }
 
 std::array<std::int32_t, 4> collectPadding(const BoxDeclarations& declarations) {

@@ -20,16 +20,9 @@ enum BoxSide {
     BOX_BOTTOM = 3,  // bottom side
 };
 
-// What analyseFrame reports.
-struct FrameResult {
-    std::array<std::int32_t, 4> sideWidth{-1, -1, -1, -1};  // twips; -1 for an untouched side
-    std::int32_t frameWidth = 0;  // the thinnest drawn side, twips
-    std::uint16_t frameFlags = 0; // drawn sides plus single or double line
-    bool changed = false;         // some side was touched
-};
-
-// Reads the border declarations in order and reports the frame they make.
-// Raises nothing.
+// Reads the border declarations in order and reports the frame they make
+// (FrameResult, in mapping.h), through the declarations' value cache when
+// they have one. Raises nothing.
 FrameResult analyseFrame(const BoxDeclarations& declarations);
 
 // The paddings of the four sides in twips; -1 for a side without a length.

@@ -35,6 +35,64 @@ protected:
     ~RecordBuilder() = default;
 };
 
+// What analyseFrame (box.h) reports.
+struct FrameResult {
+    std::array<std::int32_t, 4> sideWidth{-1, -1, -1, -1};  // twips; -1 for an untouched side
+    std::int32_t frameWidth = 0;  // the thinnest drawn side, twips
+    std::uint16_t frameFlags = 0; // drawn sides plus single or double line
+    bool changed = false;         // some side was touched
+};
+
+// The border declarations a frame is analysed from, as a ValueCache knows
+// them: each one's property and where its value text lies and how long it
+// is, in the order they are read. A key of more declarations than it holds
+// stands for none. Only the items in use are ever read or copied.
+class BorderKey {
+public:
+    BorderKey() = default;
+    BorderKey(const BorderKey& other) { *this = other; }
+    BorderKey& operator=(const BorderKey& other) {
+        for (std::size_t i = 0; i < other.count_; ++i) items_[i] = other.items_[i];
+        count_ = other.count_;
+        full_ = other.full_;
+        hash_ = other.hash_;
+        return *this;
+    }
+
+    void add(PropertyId id, std::string_view text) {
+        if (count_ == MOST) {
+            full_ = true;
+            return;
+        }
+        items_[count_++] = Item{text.data(), text.size(), id};
+        hash_ = (hash_ ^ (reinterpret_cast<std::uintptr_t>(text.data()) + 31 * text.size() + std::size_t(id))) *
+                0x9E3779B97F4A7C15ull;
+    }
+    bool usable() const { return !full_; }
+    std::uint64_t hash() const { return hash_ ^ (hash_ >> 29); }
+    bool operator==(const BorderKey& other) const {
+        if (count_ != other.count_) return false;
+        for (std::size_t i = 0; i < count_; ++i)
+            if (items_[i].data != other.items_[i].data || items_[i].size != other.items_[i].size ||
+                items_[i].id != other.items_[i].id)
+                return false;
+        return true;
+    }
+
+private:
+    // More than the border properties, each read once.
+    static constexpr std::size_t MOST = 16;
+    struct Item {
+        const char* data;
+        std::size_t size;
+        PropertyId id;
+    };
+    Item items_[MOST];  // the first count_ are in use
+    std::size_t count_ = 0;
+    bool full_ = false;
+    std::uint64_t hash_ = 0;
+};
+
 // Parsed forms of value texts, kept over the records of one import. The
 // resolved values of a FlatSheet are views into its value buffer, which
 // stays as it is while the records are made, and a declaration that many
@@ -50,6 +108,20 @@ public:
     }
     Length length(std::string_view text) {
         return lookup(lengths_, text, [](std::string_view t) { return parseLength(t); });
+    }
+    // The frame that analyse() gives for the border declarations of key:
+    // style sheets repeat their borders a great deal, and the same texts
+    // give the same frame.
+    template <class Analyse>
+    FrameResult frame(const BorderKey& key, Analyse analyse) {
+        if (!key.usable()) return analyse();
+        FrameSlot& slot = frames_[key.hash() % FRAME_SLOTS];
+        if (!slot.used || !(slot.key == key)) {
+            slot.result = analyse();
+            slot.key = key;
+            slot.used = true;
+        }
+        return slot.result;
     }
 
 private:
@@ -80,8 +152,16 @@ private:
         return slot.value;
     }
 
+    static constexpr std::size_t FRAME_SLOTS = 32;
+    struct FrameSlot {
+        bool used = false;
+        BorderKey key;
+        FrameResult result;
+    };
+
     Table<ColorRef> colors_;
     Table<Length> lengths_;
+    std::array<FrameSlot, FRAME_SLOTS> frames_{};
 };
 
 // The declarations that the box operations (margins, frame, paddings)
@@ -130,6 +210,7 @@ public:
 
     // Parses of the value texts handed to f, through cache when one is set.
     void setCache(ValueCache* cache) { cache_ = cache; }
+    ValueCache* cache() const { return cache_; }
     Length lengthOf(std::string_view text) const { return cache_ ? cache_->length(text) : parseLength(text); }
 
 private:
