@@ -253,12 +253,11 @@ public:
     static void forEachHashedPiece(std::string_view chunk, std::uint64_t seed, F&& f) {
         constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
         constexpr std::uint64_t kSemicolons = kOnes * ';';
-        auto mix = [](std::uint64_t h, std::uint64_t k) {
-            h = (h ^ k) * 0xFF51AFD7ED558CCDull;
-            return h ^ (h >> 32);
-        };
+        // One multiply a step; the steps' high bits are folded down once,
+        // at the end.
+        auto mix = [](std::uint64_t h, std::uint64_t k) { return (h ^ k) * 0xFF51AFD7ED558CCDull; };
         auto finish = [](std::uint64_t h, std::size_t length) {
-            h = (h ^ length) * 0xC4CEB9FE1A85EC53ull;
+            h = (h ^ (h >> 32) ^ length) * 0xC4CEB9FE1A85EC53ull;
             return static_cast<std::uint32_t>(h ^ (h >> 29));
         };
         const char* p = chunk.data();
