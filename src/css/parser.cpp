@@ -253,18 +253,11 @@ public:
     static void forEachHashedPiece(std::string_view chunk, std::uint64_t seed, F&& f) {
         constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
         constexpr std::uint64_t kSemicolons = kOnes * ';';
-        // One multiply a step; the steps' high bits are folded down once,
-        // at the end.
-        auto mix = [](std::uint64_t h, std::uint64_t k) { return (h ^ k) * 0xFF51AFD7ED558CCDull; };
-        auto finish = [](std::uint64_t h, std::size_t length) {
-            h = (h ^ (h >> 32) ^ length) * 0xC4CEB9FE1A85EC53ull;
-            return static_cast<std::uint32_t>(h ^ (h >> 29));
-        };
         const char* p = chunk.data();
         const char* const end = p + chunk.size();
         while (p < end) {
             const char* const first = p;
-            std::uint64_t h = 0x9E3779B97F4A7C15ull ^ seed;
+            std::uint64_t h = HASH_START ^ seed;
             const char* last = nullptr;
             while (end - p >= 8) {
                 std::uint64_t w;
@@ -273,11 +266,11 @@ public:
                 const std::uint64_t found = (x - kOnes) & ~x & kHighs;  // its lowest bit marks the first ";"
                 if (found != 0) {
                     const int bytes = std::countr_zero(found) / 8;
-                    h = mix(h, bytes == 0 ? 0 : w & (~std::uint64_t(0) >> (64 - 8 * bytes)));
+                    h = hashStep(h, bytes == 0 ? 0 : w & (~std::uint64_t(0) >> (64 - 8 * bytes)));
                     last = p + bytes;
                     break;
                 }
-                h = mix(h, w);
+                h = hashStep(h, w);
                 p += 8;
             }
             if (!last) {
@@ -285,10 +278,10 @@ public:
                 int bytes = 0;
                 for (; p + bytes < end && p[bytes] != ';'; ++bytes)
                     tail |= std::uint64_t(static_cast<unsigned char>(p[bytes])) << (8 * bytes);
-                h = mix(h, tail);
+                h = hashStep(h, tail);
                 last = p + bytes;
             }
-            f(first, last, finish(h, std::size_t(last - first)));
+            f(first, last, hashFinish(h, std::size_t(last - first)));
             p = last + 1;
         }
     }

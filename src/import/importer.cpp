@@ -23,6 +23,9 @@ namespace {
 
 using namespace importlimits;
 
+// The most bytes of records an output block can hold.
+constexpr std::size_t kRecordRoom = MAX_BLOCK_BYTES - IMPORT_HEADER_BYTES;
+
 // Locks a global block for the lifetime of the object; a block that cannot
 // be locked raises 3.
 class BlockLock {
@@ -248,14 +251,19 @@ std::uint8_t* CssImporter::appendSpace(std::size_t n) {
     return out;
 }
 
+// Raises 3 unless the output block could hold the records kept so far and
+// bytes more.
+void CssImporter::requireBlockRoom(std::uint64_t bytes) const {
+    if (packed_.bytes() > kRecordRoom || bytes > kRecordRoom - packed_.bytes()) raise(FLT_ERR_MEMORY);
+}
+
 // Makes the record buffer hold n more bytes: twice what it must hold.
 // Raises 3 when the output block could not hold the records; allocation
 // failure raises std::bad_alloc. The record is unchanged either way.
 void CssImporter::growRecord(std::size_t n) {
-    const std::size_t room = MAX_BLOCK_BYTES - IMPORT_HEADER_BYTES;  // the most records a block can hold
     const std::uint64_t needed = std::uint64_t(recordBytes_) + n;
-    if (packed_.bytes() > room || needed > room - packed_.bytes()) raise(FLT_ERR_MEMORY);
-    const std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(2 * needed, room) + 8);
+    requireBlockRoom(needed);
+    const std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(2 * needed, kRecordRoom) + 8);
     std::unique_ptr<std::uint8_t[]> grown = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
     std::memcpy(grown.get(), record_.get(), recordBytes_);
     record_ = std::move(grown);
@@ -265,8 +273,7 @@ void CssImporter::growRecord(std::size_t n) {
 // Puts the finished record with the others. Raises 3 when the output block
 // could not hold it; allocation failure raises std::bad_alloc.
 void CssImporter::keepRecord() {
-    const std::size_t room = MAX_BLOCK_BYTES - IMPORT_HEADER_BYTES;
-    if (packed_.bytes() > room || recordBytes_ > room - packed_.bytes()) raise(FLT_ERR_MEMORY);
+    requireBlockRoom(recordBytes_);
     std::memset(record_.get() + recordBytes_, 0, 8);  // the padding the store reads
     packed_.add(record_.get(), recordBytes_);
 }

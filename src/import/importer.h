@@ -44,6 +44,7 @@ private:
     void convertName(std::size_t index);
     void beginRecord(const char* narrow);
     std::uint8_t* appendSpace(std::size_t n);
+    void requireBlockRoom(std::uint64_t bytes) const;
     void growRecord(std::size_t n);
     void keepRecord();
     void finishBlock();

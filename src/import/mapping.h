@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "filter/host_record.h"
+#include "model/bytes.h"
 #include "model/color.h"
 #include "model/flat_sheet.h"
 #include "model/stylesheet.h"
@@ -65,13 +66,12 @@ public:
             return;
         }
         items_[count_++] = Item{text.data(), text.size(), id};
-        hash_ = (hash_ ^ (reinterpret_cast<std::uintptr_t>(text.data()) + 31 * text.size() + std::size_t(id))) *
-                0x9E3779B97F4A7C15ull;
+        hash_ = hashStep(hash_, reinterpret_cast<std::uintptr_t>(text.data()) + 31 * text.size() + std::size_t(id));
     }
     bool usable() const { return !full_; }
-    std::uint64_t hash() const { return hash_ ^ (hash_ >> 29); }
+    std::uint32_t hash() const { return hashFinish(hash_, count_); }
     bool operator==(const BorderKey& other) const {
-        if (count_ != other.count_) return false;
+        if (hash_ != other.hash_ || count_ != other.count_) return false;
         for (std::size_t i = 0; i < count_; ++i)
             if (items_[i].data != other.items_[i].data || items_[i].size != other.items_[i].size ||
                 items_[i].id != other.items_[i].id)
@@ -90,7 +90,7 @@ private:
     Item items_[MOST];  // the first count_ are in use
     std::size_t count_ = 0;
     bool full_ = false;
-    std::uint64_t hash_ = 0;
+    std::uint64_t hash_ = HASH_START;
 };
 
 // Parsed forms of value texts, kept over the records of one import. The
@@ -112,16 +112,25 @@ public:
     // The frame that analyse() gives for the border declarations of key:
     // style sheets repeat their borders a great deal, and the same texts
     // give the same frame.
+    // The key is looked for in a few slots from its own; when they all
+    // hold others, it takes the first of them.
     template <class Analyse>
     FrameResult frame(const BorderKey& key, Analyse analyse) {
         if (!key.usable()) return analyse();
-        FrameSlot& slot = frames_[key.hash() % FRAME_SLOTS];
-        if (!slot.used || !(slot.key == key)) {
-            slot.result = analyse();
-            slot.key = key;
-            slot.used = true;
+        const std::size_t home = key.hash() % FRAME_SLOTS;
+        FrameSlot* slot = &frames_[home];
+        for (std::size_t probe = 0; probe < FRAME_PROBES; ++probe) {
+            FrameSlot& s = frames_[(home + probe) % FRAME_SLOTS];
+            if (s.used && s.key == key) return s.result;
+            if (!s.used) {
+                slot = &s;
+                break;
+            }
         }
-        return slot.result;
+        slot->result = analyse();
+        slot->key = key;
+        slot->used = true;
+        return slot->result;
     }
 
 private:
@@ -152,7 +161,7 @@ private:
         return slot.value;
     }
 
-    static constexpr std::size_t FRAME_SLOTS = 32;
+    static constexpr std::size_t FRAME_SLOTS = 32, FRAME_PROBES = 4;
     struct FrameSlot {
         bool used = false;
         BorderKey key;

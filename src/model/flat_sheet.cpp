@@ -25,20 +25,16 @@ std::uint64_t loadShort(const char* p, std::size_t n) {
     return k;
 }
 
-std::uint64_t mix(std::uint64_t h, std::uint64_t k) { return (h ^ k) * 0xFF51AFD7ED558CCDull; }
-
 // A hash of the whole text: eight bytes at a step, and for the tail the
-// last eight bytes (overlapping the steps) when the text has them. One
-// multiply a step; the steps' high bits are folded down once, at the end.
+// last eight bytes (overlapping the steps) when the text has them.
 std::uint32_t textHash(std::string_view text) {
     const char* p = text.data();
     const std::size_t n = text.size();
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    std::uint64_t h = HASH_START;
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) h = mix(h, load64(p + i));
-    if (i < n) h = mix(h, n >= 8 ? load64(p + n - 8) : loadShort(p, n));
-    h = (h ^ (h >> 32)) * 0xC4CEB9FE1A85EC53ull;
-    return static_cast<std::uint32_t>(h ^ (h >> 29));
+    for (; i + 8 <= n; i += 8) h = hashStep(h, load64(p + i));
+    if (i < n) h = hashStep(h, n >= 8 ? load64(p + n - 8) : loadShort(p, n));
+    return hashFinish(h, n);
 }
 
 // Whether text holds a byte of 0x80 or more, eight bytes at a step.

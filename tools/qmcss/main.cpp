@@ -141,7 +141,6 @@ private:
 // Runs the import on a file's bytes as the host would pass them: the bytes
 // followed by zeros, so that ANSI and UTF-16 text alike end in a zero.
 std::vector<std::uint8_t> runImport(std::vector<std::uint8_t> text) {
-    // Zero bytes behind the text end it in either form (ANSI or UTF-16).
     std::vector<std::uint8_t> buffer(std::move(text));
     buffer.insert(buffer.end(), 4, 0);
     Block result;
