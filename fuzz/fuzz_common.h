@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/host_record.h"
+#include "base/host_record.h"
 #include "platform/platform.h"
 #include "platform/portable/stand_in.h"
 #include "validate.h"

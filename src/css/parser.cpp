@@ -12,9 +12,9 @@
 
 #include "css/reader.h"
 #include "css/shorthand.h"
-#include "css/text.h"
+#include "base/text.h"
 #include "css/value_checks.h"
-#include "model/bytes.h"
+#include "base/bytes.h"
 
 namespace qm {
 namespace {

@@ -30,7 +30,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "css/text.h"
+#include "base/text.h"
 
 namespace qm {
 namespace {

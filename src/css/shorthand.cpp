@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "css/text.h"
+#include "base/text.h"
 #include "css/value_checks.h"
 #include "model/color.h"
 

@@ -7,7 +7,7 @@
 
 #include <initializer_list>
 
-#include "css/text.h"
+#include "base/text.h"
 #include "model/color.h"
 
 namespace qm {

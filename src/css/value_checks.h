@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "css/text.h"
+#include "base/text.h"
 #include "model/stylesheet.h"
 
 namespace qm {

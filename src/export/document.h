@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "filter/host_record.h"
+#include "base/host_record.h"
 
 namespace qm {
 

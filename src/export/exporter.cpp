@@ -9,7 +9,7 @@
 
 #include "export/bounds.h"
 #include "export/mapping.h"
-#include "filter/result.h"
+#include "base/result.h"
 
 namespace qm {
 

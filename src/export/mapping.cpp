@@ -7,9 +7,9 @@
 #include <cstring>
 #include <tuple>
 
-#include "css/text.h"
+#include "base/text.h"
 #include "export/format.h"
-#include "filter/result.h"
+#include "base/result.h"
 #include "model/value.h"
 #include "platform/platform.h"
 

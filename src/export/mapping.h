@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "export/document.h"
-#include "css/text.h"
-#include "filter/host_record.h"
+#include "base/text.h"
+#include "base/host_record.h"
 #include "model/tables.h"
 
 namespace qm {

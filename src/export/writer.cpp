@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "filter/result.h"
+#include "base/result.h"
 
 namespace qm {
 

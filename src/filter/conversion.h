@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "filter/result.h"
+#include "base/result.h"
 #include "platform/platform.h"
 
 namespace qm {

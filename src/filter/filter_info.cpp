@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "filter/host_record.h"
+#include "base/host_record.h"
 #include "platform/platform.h"
 
 namespace qm {

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "css/parser.h"
-#include "filter/result.h"
+#include "base/result.h"
 #include "import/limits.h"
 
 namespace qm {

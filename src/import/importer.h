@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/host_record.h"
+#include "base/host_record.h"
 #include "import/mapping.h"
 #include "import/name_set.h"
 #include "import/packed_records.h"

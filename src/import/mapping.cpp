@@ -11,7 +11,7 @@
 #include <cstring>
 #include <limits>
 
-#include "css/text.h"
+#include "base/text.h"
 #include "import/box.h"
 #include "model/color.h"
 #include "model/scales.h"

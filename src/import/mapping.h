@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "filter/host_record.h"
-#include "model/bytes.h"
+#include "base/host_record.h"
+#include "base/bytes.h"
 #include "model/color.h"
 #include "model/flat_sheet.h"
 #include "model/stylesheet.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "filter/host_record.h"
+#include "base/host_record.h"
 
 namespace qm {
 

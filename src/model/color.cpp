@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "css/text.h"
+#include "base/text.h"
 #include "model/name_index.h"
 #include "platform/platform.h"
 

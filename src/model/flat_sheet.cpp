@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "css/text.h"
-#include "model/bytes.h"
+#include "base/text.h"
+#include "base/bytes.h"
 
 namespace qm {
 

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "model/bytes.h"
+#include "base/bytes.h"
 
 namespace qm {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "css/text.h"
+#include "base/text.h"
 
 namespace qm {
 

@@ -10,7 +10,7 @@
 #include <limits>
 #include <system_error>
 
-#include "css/text.h"
+#include "base/text.h"
 #include "model/scales.h"
 
 namespace qm {

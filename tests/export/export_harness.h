@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "filter/result.h"
+#include "base/result.h"
 #include "support/doc_builder.h"
 
 namespace qm::test {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "filter/filter_info.h"
-#include "filter/host_record.h"
+#include "base/host_record.h"
 
 namespace qm {
 namespace {

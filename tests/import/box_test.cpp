@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/host_record.h"
+#include "base/host_record.h"
 #include "import/box.h"
 #include "import_fixture.h"
 #include "model/stylesheet.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "filter/conversion.h"
-#include "filter/host_record.h"
+#include "base/host_record.h"
 #include "import/importer.h"
 #include "import_fixture.h"
 

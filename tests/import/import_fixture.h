@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/block_reader.h"
-#include "filter/result.h"
+#include "base/result.h"
 #include "model/tables.h"
 #include "platform/platform.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/host_record.h"
+#include "base/host_record.h"
 #include "import_fixture.h"
 
 namespace qm::test {

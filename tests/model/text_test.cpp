@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "css/text.h"
+#include "base/text.h"
 
 namespace qm {
 namespace {

@@ -23,7 +23,7 @@
 #include <functional>
 #include <string>
 
-#include "filter/result.h"
+#include "base/result.h"
 #include "support/doc_builder.h"
 
 namespace qm::test {

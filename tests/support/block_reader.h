@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/host_record.h"
+#include "base/host_record.h"
 #include "platform/platform.h"
 
 namespace qm::test {

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "filter/host_record.h"
+#include "base/host_record.h"
 #include "platform/platform.h"
 
 namespace qm::test {

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "filter/host_record.h"
+#include "base/host_record.h"
 #include "model/tables.h"
 
 namespace hostkit {

@@ -1,7 +1,7 @@
 // The field table of the host style record.
 #include "fields.h"
 
-#include "filter/host_record.h"
+#include "base/host_record.h"
 
 namespace qmcss {
 

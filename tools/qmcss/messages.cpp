@@ -1,8 +1,8 @@
 // Messages for the filter's result codes.
 #include "messages.h"
 
-#include "filter/host_record.h"
-#include "filter/result.h"
+#include "base/host_record.h"
+#include "base/result.h"
 
 namespace qmcss {
 

@@ -1,5 +1,5 @@
 // Text helpers over the classic character classes.
-#include "css/text.h"
+#include "base/text.h"
 
 namespace qm {
 
