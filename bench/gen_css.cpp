@@ -1,17 +1,22 @@
-// Writes a generated framework-like style sheet of a given size, for the
-// peak-memory measurements: gen_css BYTES FILE.
+// Writes a generated style sheet: a framework-like one of a given size, for
+// the peak-memory measurements (gen_css BYTES FILE), or one of COUNT
+// distinct selectors with a declaration each, for the side-by-side table
+// (gen_css --selectors COUNT FILE).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 #include "generate.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: gen_css BYTES FILE\n");
+    const bool selectors = argc == 4 && std::string(argv[1]) == "--selectors";
+    if (argc != 3 && !selectors) {
+        std::fprintf(stderr, "usage: gen_css BYTES FILE | gen_css --selectors COUNT FILE\n");
         return 2;
     }
-    std::string text = bench::frameworkSheet(std::strtoull(argv[1], nullptr, 10));
-    std::ofstream(argv[2], std::ios::binary) << text;
+    const std::size_t n = std::strtoull(argv[argc - 2], nullptr, 10);
+    std::string text = selectors ? bench::distinctSelectors(n) : bench::frameworkSheet(n);
+    std::ofstream(argv[argc - 1], std::ios::binary) << text;
     return 0;
 }
