@@ -231,7 +231,7 @@ bool mapDisplay(MapContext& ctx) {
     if (code != 0) {
         // A table record's display entry covers the cell block that mapCell
         // appends right behind it.
-        std::uint8_t entry[ENTRY_HEAD_BYTES] = {};
+        std::uint8_t entry[EXTENSION_HEAD_BYTES] = {};
         storeU32(entry, ctx.table ? ENTRY_TABLE_DISPLAY_BYTES : ENTRY_KEYWORD_BYTES);
         storeU32(entry + 4, TAG_DISPLAY);
         storeU32(entry + 8, code);

@@ -8,12 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "support/block_reader.h"
+#include "hostkit/block_reader.h"
 #include "base/result.h"
 #include "model/tables.h"
 #include "platform/platform.h"
 
 namespace qm::test {
+
+using namespace hostkit;  // the host kit: block reader, document builder
 
 // What an import call gave back.
 struct ImportRun {
