@@ -373,8 +373,11 @@ void mapRecord(RecordView reducedRecord, bool bodyStyle, int pixelsPerInch, Rule
                 out.add(PROP_BORDER_COLOR, "black");
                 out.add(PROP_BORDER_STYLE, (r.frameFlags() & FRAME_DOUBLE) ? "double" : "solid");
             }
+            // The width and the padding go together: both stay unless the
+            // whole frame was cleared.
+            constexpr std::uint32_t frame = RF_FRAME_FLAGS | RF_FRAME_WIDTH | RF_FRAME_DISTANCE;
             char set[NUMBER_TEXT_BYTES + 2];
-            if (stated(RF_FRAME_FLAGS | RF_FRAME_WIDTH)) {
+            if (stated(frame)) {
                 char* end = writeInteger(set, framePixels(r.frameWidth(), pixelsPerInch));
                 *end++ = 'p';
                 *end++ = 'x';
@@ -382,7 +385,7 @@ void mapRecord(RecordView reducedRecord, bool bodyStyle, int pixelsPerInch, Rule
                 putSideValues(out, sides, std::string_view(set, std::size_t(end - set)), "0px");
                 out.end();
             }
-            if (stated(RF_FRAME_FLAGS | RF_FRAME_DISTANCE)) {
+            if (stated(frame)) {
                 char* end = writeTwipsAsPoints(set, r.frameDistance());
                 *end++ = 'p';
                 *end++ = 't';

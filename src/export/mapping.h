@@ -160,8 +160,9 @@ private:
 // converts frame line widths to pixels. For a reduced record, reduction
 // says what the reduction cleared: a declaration all of whose fields were
 // cleared is left out, and one that only some were is written from the
-// record's own values (the frame's colour and style then go with its
-// flags, while its width and padding stay).
+// record's own values. The frame's colour and style are made from its
+// flags; its width and padding from the whole frame (flags, width and
+// distance), so they stay while any of those differs.
 void mapRecord(RecordView record, bool bodyStyle, int pixelsPerInch, RuleText& rule,
                const Reduction* reduction = nullptr);
 
