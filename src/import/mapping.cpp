@@ -301,11 +301,12 @@ void mapParagraph(MapContext& ctx) {
             const Length v = ctx.lengthOf(lineHeight);
             std::int32_t twips = 0;
             // A bare number and an em value are both multiples of the font
-            // size, in percent to the nearest whole one.
-            if (v.unit == UNIT_NUMBER || v.unit == UNIT_EM)
-                spacing = std::clamp<std::int64_t>(roundToInt32(v.number * 100), 0, 0x7FFF);
-            else if (lengthInTwips(v, twips))
+            // size, in percent to the nearest whole one; a bare zero is the
+            // exact height 0, like any zero length.
+            if (lengthInTwips(v, twips))
                 spacing = 0x8000 | std::clamp<std::int64_t>(twips, 0, 0x7FFF);
+            else if (v.unit == UNIT_NUMBER || v.unit == UNIT_EM)
+                spacing = std::clamp<std::int64_t>(roundToInt32(v.number * 100), 0, 0x7FFF);
             else if (v.unit == UNIT_PERCENT)
                 spacing = std::clamp<std::int64_t>(saturateToInt32(v.number), 0, 0x7FFF);
             else

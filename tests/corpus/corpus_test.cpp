@@ -354,7 +354,12 @@ TEST(Corpus, RoundTripKeepsWhatTheRecordsHold) {
                 if (was && is && valueOf(a, f) == valueOf(b, f)) {
                     ++kept;
                 } else if (was) {
-                    if (kLostByRule.count(f.name)) {
+                    const bool bodyBox = selector.size() == 4 && (selector == "body" || selector == "BODY") &&
+                                         f.para && std::strstr("leftIndent rightIndent firstIndent spaceBefore "
+                                                               "spaceAfter", f.name);
+                    if (bodyBox) {
+                        ++lostByRule["body margins (the body style is written without margin and text-indent)"];
+                    } else if (kLostByRule.count(f.name)) {
                         ++lostByRule[f.name];
                     } else {
                         ++lost[f.name];

@@ -162,10 +162,9 @@ TEST(MapParagraph, LineSpacing) {
         EXPECT_EQ(r.view().lineSpacing(), c.spacing) << c.value;
         EXPECT_EQ((r.view().paraMask() & PARA_LINE_SPACING) != 0, c.spacing != 0) << c.value;
     }
-    // A zero line height is set, as 0 percent.
+    // A bare zero is the exact height 0, which the export writes back.
     BlockRecord zero = importOne("p { line-height: 0 }");
-    EXPECT_EQ(zero.view().lineSpacing(), 0);
-    EXPECT_NE(zero.view().paraMask() & PARA_LINE_SPACING, 0u);
+    EXPECT_EQ(zero.view().lineSpacing(), 0x8000);
     // The font shorthand's line height, after "/".
     for (const char* font : {"12px/1.5 Arial", "12px/1.5em Arial", "12px / 150% Arial", "bold 12px/1.5"}) {
         BlockRecord f = importOne(std::string("p { font: ") + font + " }");
