@@ -28,13 +28,18 @@ void addLonghand(DeclarationList& declarations, std::string_view name, std::stri
 void addLonghand(DeclarationList& declarations, PropertyId id, std::string_view value);
 
 // The acceptance table: whether value (lower-cased inside) may be stored for
-// the property. Unknown properties and shorthands are never accepted.
+// the property. Unknown properties and shorthands are never accepted, and
+// no property accepts inherit, initial, unset or revert.
 bool isValueAccepted(PropertyId id, std::string_view value);
 
 // A number (digits and "." in any mix, one leading "-", no digit required)
 // followed by "%" or by one of the units cm em in mm pt px pc, compared in
 // lower case as written. Only the two characters after the number count.
+// A zero needs no unit: "0", "-0", "0.0" and ".0" are lengths too.
 bool isLength(std::string_view text);
+
+// Digits with at most one point and at least one digit; no sign, no unit.
+bool isNumber(std::string_view text);
 
 // Only the digits 0..9; true for the empty text.
 bool isDigits(std::string_view text);

@@ -116,6 +116,11 @@ bool lengthInTwips(const Length& v, std::int32_t& twips) {
     case UNIT_MM:
     case UNIT_PC:
     case UNIT_IN: twips = toTwips(v.number, v.unit); return true;
+    // A zero needs no unit.
+    case UNIT_NUMBER:
+        if (v.number != 0) return false;
+        twips = 0;
+        return true;
     default: return false;
     }
 }
@@ -295,10 +300,13 @@ void mapParagraph(MapContext& ctx) {
         } else {
             const Length v = ctx.lengthOf(lineHeight);
             std::int32_t twips = 0;
+            // A bare number and an em value are both multiples of the font
+            // size, in percent to the nearest whole one; a bare zero is the
+            // exact height 0, like any zero length.
             if (lengthInTwips(v, twips))
                 spacing = 0x8000 | std::clamp<std::int64_t>(twips, 0, 0x7FFF);
-            else if (v.unit == UNIT_EM)
-                spacing = std::clamp<std::int64_t>(std::int64_t(saturateToInt32(v.number)) * 100, 0, 0x7FFF);
+            else if (v.unit == UNIT_NUMBER || v.unit == UNIT_EM)
+                spacing = std::clamp<std::int64_t>(roundToInt32(v.number * 100), 0, 0x7FFF);
             else if (v.unit == UNIT_PERCENT)
                 spacing = std::clamp<std::int64_t>(saturateToInt32(v.number), 0, 0x7FFF);
             else

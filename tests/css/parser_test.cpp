@@ -73,7 +73,7 @@ TEST(Parser, DeclarationBlocks) {
         {"p{font-family:Caf\xE9 Noir}", "S:p { font-family: Caf Noir; }\n"},
         {"p{font-family:a:b}", "S:p { font-family: ab; }\n"},
         {"p{margin:1px auto}", "S:p { margin-top: 1px; margin-bottom: 1px; }\n"},
-        {"p{margin:0}", "S:p { }\n"},  // a bare number is no length
+        {"p{margin:0}", "S:p { margin-top: 0; margin-bottom: 0; margin-right: 0; margin-left: 0; }\n"},
         // The scanner drops the tab, leaving one word that passes as a length.
         {"p{margin:0px\tauto}",
          "S:p { margin-top: 0pxauto; margin-bottom: 0pxauto; margin-right: 0pxauto; margin-left: 0pxauto; }\n"},

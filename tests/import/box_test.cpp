@@ -113,6 +113,10 @@ TEST(MapFrame, ParagraphFrames) {
         {"border: 1pt solid; border-style: none", 0, 0, PARA_FRAME_WIDTH},
         // A width without a line draws nothing.
         {"border-right-width: 2pt", 0, 0, PARA_FRAME_WIDTH},
+        // A bare zero width is the width 0: the frame is turned off.
+        {"border: 0", 0, 0, PARA_FRAME_WIDTH},
+        {"border: 1pt solid; border-width: 0", 0, 0, PARA_FRAME_WIDTH},
+        {"border: 1pt solid; border-left: 0", 20, 0x2E, PARA_FRAME_FLAGS | PARA_FRAME_WIDTH},
         // A line on a side that no width touched draws nothing and changes
         // nothing.
         {"border-right-style: solid", 0, 0, 0},
@@ -225,6 +229,20 @@ TEST(MapMargins, IndentsSpacingAndEntries) {
     EXPECT_EQ(shorthandFirst.view().leftIndent(), 20);
     EXPECT_EQ(shorthandFirst.view().rightIndent(), 40);
 
+    // A bare zero is the length 0, stored like 0pt: "margin: 0" is the same
+    // as "margin: 0pt", and one zero side among others is a side of its own.
+    for (const char* css : {"margin: 0", "margin: 0 0", "margin: 0pt 0 0 0pt", "margin-top: 0; margin-right: 0; "
+                                                                               "margin-bottom: 0; margin-left: 0"}) {
+        BlockRecord zero = importOne(std::string("p { ") + css + " }");
+        EXPECT_EQ(zero.view().paraMask() & marginBits, marginBits) << css;
+        EXPECT_EQ(zero.view().leftIndent(), 0) << css;
+        EXPECT_EQ(zero.view().spaceBefore(), 0) << css;
+    }
+    BlockRecord zeroSide = importOne("p { margin: 0 auto 6pt }");
+    EXPECT_EQ(zeroSide.view().paraMask() & marginBits, PARA_SPACE_BEFORE | PARA_SPACE_AFTER);
+    EXPECT_EQ(zeroSide.view().spaceBefore(), 0);
+    EXPECT_EQ(zeroSide.view().spaceAfter(), 120);
+
     // The list indents come after the margins and replace them.
     BlockRecord list = importOne("li { margin-left: 1pt; list-style-type: disc }");
     EXPECT_EQ(list.view().leftIndent(), 360);
@@ -242,6 +260,11 @@ TEST(MapLayout, WidthHeightOffsetsPositionFloat) {
         {"width: 2em", TAG_WIDTH, ENTRY_CODE_NUMBER, 2},
         {"width: 1in", TAG_WIDTH, ENTRY_CODE_TWIPS, 1440},
         {"width: 0pt", TAG_WIDTH, ENTRY_CODE_TWIPS, 0},
+        {"width: 0", TAG_WIDTH, ENTRY_CODE_TWIPS, 0},  // a zero needs no unit
+        {"height: 0", TAG_HEIGHT, ENTRY_CODE_TWIPS, 0},
+        {"top: 0", TAG_TOP, ENTRY_CODE_TWIPS, 0},
+        {"left: -0", TAG_LEFT, ENTRY_CODE_TWIPS, 0},
+        {"width: 5", TAG_WIDTH, 0, 0},
         {"width: -5pt", TAG_WIDTH, 0, 0},
         {"width: 99999999999pt", TAG_WIDTH, ENTRY_CODE_TWIPS, 2147483647},
         {"height: 2em", TAG_HEIGHT, 0, 0},
