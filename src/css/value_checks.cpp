@@ -58,16 +58,6 @@ void addLonghand(DeclarationSink& out, PropertyId id, std::string_view value) {
     if (isValueAccepted(id, value)) out.add(id, value);
 }
 
-void addLonghand(DeclarationList& declarations, std::string_view name, std::string_view value) {
-    DeclarationListSink sink(declarations);
-    addLonghand(sink, name, value);
-}
-
-void addLonghand(DeclarationList& declarations, PropertyId id, std::string_view value) {
-    DeclarationListSink sink(declarations);
-    addLonghand(sink, id, value);
-}
-
 bool isValueAccepted(PropertyId id, std::string_view value) {
     // Rows that look at the value as written.
     switch (id) {
