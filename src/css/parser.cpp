@@ -1,6 +1,6 @@
 // The rule parser: drives the scanner chunk by chunk and turns rule
-// preludes into selector lists and declaration blocks into declaration
-// lists. A rule reaches the style sheet only with both. At-rules and
+// preludes into selector texts and declaration blocks into declarations. A
+// rule reaches the style sheet only with both. At-rules and
 // whatever cannot be used are dropped without a message; only empty text
 // fails.
 #include "css/parser.h"
@@ -239,16 +239,11 @@ public:
         : uses_(controlsInChunk ? charUseDroppingControls() : charUse()), runs_(runTables()), name_(nameBuffer),
           value_(valueBuffer) {}
 
-    // Calls f(first, last) for every piece of the chunk.
-    template <class F>
-    static void forEachPiece(std::string_view chunk, F&& f) {
-        forEachHashedPiece(chunk, 0, [&f](const char* first, const char* last, std::uint32_t) { f(first, last); });
-    }
-
-    // The same with a hash of each piece's text and seed, made as the piece
-    // is found: f(first, last, hash). The search for ";" and the hash take
-    // eight bytes at a step, read from the piece's start, so that a piece's
-    // hash does not depend on where it lies.
+    // Calls f(first, last, hash) for every piece of the chunk, with a hash
+    // of the piece's text and seed, made as the piece is found. The search
+    // for ";" and the hash take eight bytes at a step, read from the
+    // piece's start, so that a piece's hash does not depend on where it
+    // lies.
     template <class F>
     static void forEachHashedPiece(std::string_view chunk, std::uint64_t seed, F&& f) {
         constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
@@ -319,7 +314,7 @@ private:
     PartText name_, value_;
 };
 
-// The rule loop, for either kind of style sheet. Builder reads a prelude
+// The rule loop. Builder reads a prelude
 // chunk into the selectors of the rule being read (readSelectors), a block
 // chunk into its declarations (readDeclarations), and keeps the rule
 // (endRule) or forgets it (dropRule). A rule needs a prelude and a block
@@ -355,35 +350,11 @@ void runRuleLoop(Scanner& scanner, Builder& builder) {
     if (selectorsPending) builder.dropRule();
 }
 
-// Rules as objects, into a Stylesheet.
-class StylesheetBuilder {
+// Rules into a Stylesheet. A piece of a block that the sheet has read
+// before is the piece it gave then, without being read again.
+class SheetBuilder {
 public:
-    explicit StylesheetBuilder(Stylesheet& sheet) : sheet_(sheet) {}
-    void readSelectors(std::string_view chunk) { selectors_ = readSelectorList(chunk); }
-    void readDeclarations(std::string_view chunk, bool controlsInChunk) {
-        declarations_ = StyleFactory::instance().createDeclarationList();
-        DeclarationListSink sink(*declarations_);
-        qm::readDeclarations(chunk, sink, name_, value_, controlsInChunk);
-    }
-    void endRule() { sheet_.addRule(StyleFactory::instance().createRule(selectors_, declarations_)); }
-    void dropRule() {
-        selectors_.reset();
-        declarations_.reset();
-    }
-
-private:
-    Stylesheet& sheet_;
-    std::unique_ptr<SelectorList> selectors_;
-    std::unique_ptr<DeclarationList> declarations_;
-    std::string name_, value_;  // buffers reused from rule to rule
-};
-
-// Rules as flat records, into a FlatSheet. A piece of a block that the
-// sheet has read before is the piece it gave then, without being read
-// again.
-class FlatSheetBuilder {
-public:
-    explicit FlatSheetBuilder(FlatSheet& sheet) : sheet_(sheet) {}
+    explicit SheetBuilder(Stylesheet& sheet) : sheet_(sheet) {}
     void readSelectors(std::string_view chunk) {
         forEachSelectorText(chunk, piece_, [this](std::string_view text) { sheet_.addSelector(text); });
     }
@@ -407,7 +378,7 @@ public:
     void dropRule() { sheet_.dropRule(); }
 
 private:
-    FlatSheet& sheet_;
+    Stylesheet& sheet_;
     std::string piece_, name_, value_;  // buffers reused from rule to rule
 };
 
@@ -420,29 +391,9 @@ int parseStyleSheet(const char* text, Stylesheet& sheet) {
     return 0;
 }
 
-int parseStyleSheet(const char* text, FlatSheet& sheet) {
-    Scanner scanner;
-    if (!scanner.loadText(text)) return -1;
-    readRules(scanner, sheet);
-    return 0;
-}
-
 void readRules(Scanner& scanner, Stylesheet& sheet) {
-    StylesheetBuilder builder(sheet);
+    SheetBuilder builder(sheet);
     runRuleLoop(scanner, builder);
-}
-
-void readRules(Scanner& scanner, FlatSheet& sheet) {
-    FlatSheetBuilder builder(sheet);
-    runRuleLoop(scanner, builder);
-}
-
-std::unique_ptr<SelectorList> readSelectorList(std::string_view chunk) {
-    if (chunk.empty()) return nullptr;
-    auto list = StyleFactory::instance().createSelectorList();
-    std::string piece;
-    forEachSelectorText(chunk, piece, [&list](std::string_view text) { list->push_back(makeSelector(text)); });
-    return list;
 }
 
 // Trimming, collapsing each white-space run to its first character, and
@@ -473,36 +424,6 @@ void normaliseSelectorText(std::string& text) {
         i = next;
     }
     text.resize(out);
-}
-
-std::unique_ptr<Selector> makeSelector(std::string_view text) {
-    const StyleFactory& factory = StyleFactory::instance();
-    if (text == "*") return factory.createWildcardSelector();
-    // The "." test comes first, so a#b.c is element a#b with class c.
-    if (std::size_t dot = text.find('.'); dot != std::string_view::npos)
-        return factory.createDotSelector(text.substr(0, dot), text.substr(dot + 1));
-    if (std::size_t hash = text.find('#'); hash != std::string_view::npos)
-        return factory.createHashSelector(text.substr(0, hash), text.substr(hash + 1));
-    return factory.createSimpleSelector(text);
-}
-
-std::unique_ptr<DeclarationList> readDeclarationBlock(std::string_view chunk) {
-    if (chunk.empty()) return nullptr;
-    auto list = StyleFactory::instance().createDeclarationList();
-    DeclarationListSink sink(*list);
-    std::string nameBuffer, valueBuffer;
-    readDeclarations(chunk, sink, nameBuffer, valueBuffer, false);
-    return list;
-}
-
-void readDeclarations(std::string_view chunk, DeclarationSink& out, std::string& nameBuffer, std::string& valueBuffer,
-                      bool controlsInChunk) {
-    BlockReader reader(nameBuffer, valueBuffer, controlsInChunk);
-    BlockReader::forEachPiece(chunk, [&](const char* first, const char* last) {
-        reader.readPiece(first, last, [&out](std::string_view name, std::string_view value) {
-            dispatchDeclaration(out, name, value);
-        });
-    });
 }
 
 }  // namespace qm

@@ -18,14 +18,14 @@
 namespace qm {
 namespace {
 
-constexpr BoxFamily kMargin{{PROP_MARGIN_TOP, PROP_MARGIN_RIGHT, PROP_MARGIN_BOTTOM, PROP_MARGIN_LEFT}};
-constexpr BoxFamily kPadding{{PROP_PADDING_TOP, PROP_PADDING_RIGHT, PROP_PADDING_BOTTOM, PROP_PADDING_LEFT}};
+constexpr BoxFamily kMargin{{PROP_MARGIN_LEFT, PROP_MARGIN_TOP, PROP_MARGIN_RIGHT, PROP_MARGIN_BOTTOM}};
+constexpr BoxFamily kPadding{{PROP_PADDING_LEFT, PROP_PADDING_TOP, PROP_PADDING_RIGHT, PROP_PADDING_BOTTOM}};
 constexpr BoxFamily kBorderWidth{
-    {PROP_BORDER_TOP_WIDTH, PROP_BORDER_RIGHT_WIDTH, PROP_BORDER_BOTTOM_WIDTH, PROP_BORDER_LEFT_WIDTH}};
+    {PROP_BORDER_LEFT_WIDTH, PROP_BORDER_TOP_WIDTH, PROP_BORDER_RIGHT_WIDTH, PROP_BORDER_BOTTOM_WIDTH}};
 constexpr BoxFamily kBorderStyle{
-    {PROP_BORDER_TOP_STYLE, PROP_BORDER_RIGHT_STYLE, PROP_BORDER_BOTTOM_STYLE, PROP_BORDER_LEFT_STYLE}};
+    {PROP_BORDER_LEFT_STYLE, PROP_BORDER_TOP_STYLE, PROP_BORDER_RIGHT_STYLE, PROP_BORDER_BOTTOM_STYLE}};
 constexpr BoxFamily kBorderColor{
-    {PROP_BORDER_TOP_COLOR, PROP_BORDER_RIGHT_COLOR, PROP_BORDER_BOTTOM_COLOR, PROP_BORDER_LEFT_COLOR}};
+    {PROP_BORDER_LEFT_COLOR, PROP_BORDER_TOP_COLOR, PROP_BORDER_RIGHT_COLOR, PROP_BORDER_BOTTOM_COLOR}};
 
 // A colour word as the colour test leaves it: trimmed, and lower-cased when
 // the test came to the colour names, which only a name of at most
@@ -162,11 +162,6 @@ void dispatchDeclaration(DeclarationSink& out, std::string_view name, std::strin
     // Everything else, outline included, which the acceptance table rejects.
     default: addLonghand(out, id, value); return;
     }
-}
-
-void dispatchDeclaration(DeclarationList& declarations, std::string_view name, std::string_view value) {
-    DeclarationListSink sink(declarations);
-    dispatchDeclaration(sink, name, value);
 }
 
 void expandBoxSides(DeclarationSink& out, std::string_view value, const BoxFamily& family) {

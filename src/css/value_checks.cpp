@@ -74,16 +74,6 @@ void addLonghand(DeclarationSink& out, PropertyId id, std::string_view value) {
     if (isValueAccepted(id, value)) out.add(id, value);
 }
 
-void addLonghand(DeclarationList& declarations, std::string_view name, std::string_view value) {
-    DeclarationListSink sink(declarations);
-    addLonghand(sink, name, value);
-}
-
-void addLonghand(DeclarationList& declarations, PropertyId id, std::string_view value) {
-    DeclarationListSink sink(declarations);
-    addLonghand(sink, id, value);
-}
-
 bool isValueAccepted(PropertyId id, std::string_view value) {
     if (isCascadeKeyword(value)) return false;
     // Rows that look at the value as written.

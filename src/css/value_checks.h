@@ -3,8 +3,8 @@
 //
 // addLonghand looks the property up, trims the value, checks it against the
 // per-property acceptance table and only then hands the longhand to its
-// sink, which makes the Declaration (or its flat record). Values stay text:
-// nothing here converts units or numbers.
+// sink, the style sheet being read. Values stay text: nothing here
+// converts units or numbers.
 #pragma once
 
 #include <cstddef>
@@ -23,9 +23,6 @@ namespace qm {
 void addLonghand(DeclarationSink& out, std::string_view name, std::string_view value);
 // The same gate for a property that has already been looked up.
 void addLonghand(DeclarationSink& out, PropertyId id, std::string_view value);
-// Both, appending Declarations to a list.
-void addLonghand(DeclarationList& declarations, std::string_view name, std::string_view value);
-void addLonghand(DeclarationList& declarations, PropertyId id, std::string_view value);
 
 // The acceptance table: whether value (lower-cased inside) may be stored for
 // the property. Unknown properties and shorthands are never accepted, and

@@ -132,7 +132,7 @@ public:
     void putInteger(std::int32_t value);  // formatInteger
     void putColor(std::uint32_t color);   // "#" and formatColorHex
     // A declaration whose value is one text, of which one pair of enclosing
-    // quotes is dropped, as the style factory drops it from a declaration.
+    // quotes is dropped, as the style sheet drops it from a declaration.
     void add(PropertyId id, std::string_view value) {
         begin(id);
         put(strippedQuotes(value));

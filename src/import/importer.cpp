@@ -201,7 +201,7 @@ void CssImporter::convertName(std::size_t index) {
     beginRecord(narrow ? selectorText.data() : nullptr);
     sheet_.resolve(index, values_);
     MapContext ctx(sheet_, index, values_, *this, wideScratch_, &valueCache_);
-    mapRecord(ctx);
+    mapDeclarations(ctx);
     // Only now are recordLength and the other fixed fields final.
     std::memcpy(record_.get(), fixed_.bytes.data(), RECORD_FIXED_BYTES);
     keepRecord();

@@ -12,9 +12,7 @@ namespace qm {
 namespace {
 
 std::string expand(const char* name, const char* value) {
-    DeclarationList list;
-    dispatchDeclaration(list, name, value);
-    return testing::dumpDeclarations(list);
+    return testing::dumpSunk([&](DeclarationSink& sink) { dispatchDeclaration(sink, name, value); });
 }
 
 struct ExpandCase {

@@ -317,20 +317,18 @@ TEST(ValueChecks, TestColorSaysWhatIsColorValueDoes) {
 }
 
 TEST(ValueChecks, AddLonghandStoresTheTrimmedValueAsWritten) {
-    DeclarationList list;
-    addLonghand(list, "COLOR", "RED  ");
-    addLonghand(list, "Font-Family", "\"Times New Roman\"");
-    addLonghand(list, "display", "Block");
-    addLonghand(list, "width", "auto");        // rejected
-    addLonghand(list, "colour", "red");        // unknown property
-    addLonghand(list, "margin", "1px");        // a shorthand is no longhand
-    EXPECT_EQ(testing::dumpDeclarations(list),
+    const std::string added = testing::dumpSunk([](DeclarationSink& list) {
+        addLonghand(list, "COLOR", "RED  ");
+        addLonghand(list, "Font-Family", "\"Times New Roman\"");
+        addLonghand(list, "display", "Block");
+        addLonghand(list, "width", "auto");        // rejected
+        addLonghand(list, "colour", "red");        // unknown property
+        addLonghand(list, "margin", "1px");        // a shorthand is no longhand
+    });
+    EXPECT_EQ(added,
               "color: RED\n"
               "font-family: Times New Roman\n"
               "display: Block\n");
-    ASSERT_EQ(list.size(), 3u);
-    EXPECT_NE(dynamic_cast<ColorDecl*>(list[0].get()), nullptr);
-    EXPECT_NE(dynamic_cast<DisplayDecl*>(list[2].get()), nullptr);
 }
 
 }  // namespace

@@ -136,26 +136,27 @@ TEST(MapFrame, ParagraphFrames) {
 }
 
 TEST(MapFrame, AnalyseFrameOnDeclarationLists) {
-    const StyleFactory& f = StyleFactory::instance();
-    auto list = [&](std::vector<std::pair<PropertyId, const char*>> items) {
-        std::vector<std::unique_ptr<Declaration>> owned;
-        for (auto& [id, value] : items) owned.push_back(f.createDeclaration(id, value));
-        return owned;
-    };
-    auto analyse = [](const std::vector<std::unique_ptr<Declaration>>& owned) {
-        std::vector<const Declaration*> view;
-        for (const auto& d : owned) view.push_back(d.get());
-        return analyseFrame(BoxDeclarations(view));
+    // One rule for p holding the declarations, read in order.
+    auto analyse = [](std::vector<std::pair<PropertyId, const char*>> items) {
+        Stylesheet sheet;
+        sheet.addSelector("p");
+        for (auto& [id, value] : items) sheet.add(id, value);
+        sheet.endRule();
+        StyleValues values;
+        Stylesheet::Declarations ordered;
+        sheet.resolve(0, values);
+        sheet.declarationsFor(0, ordered);
+        return analyseFrame(BoxDeclarations(values, &ordered));
     };
 
-    FrameResult none = analyse(list({}));
+    FrameResult none = analyse({});
     EXPECT_FALSE(none.changed);
     EXPECT_EQ(none.frameFlags, 0);
 
-    FrameResult mixed = analyse(list({{PROP_BORDER_LEFT_WIDTH, "1pt"},
-                                      {PROP_BORDER_LEFT_STYLE, "solid"},
-                                      {PROP_BORDER_TOP_WIDTH, "2pt"},
-                                      {PROP_BORDER_TOP_STYLE, "double"}}));
+    FrameResult mixed = analyse({{PROP_BORDER_LEFT_WIDTH, "1pt"},
+                                {PROP_BORDER_LEFT_STYLE, "solid"},
+                                {PROP_BORDER_TOP_WIDTH, "2pt"},
+                                {PROP_BORDER_TOP_STYLE, "double"}});
     EXPECT_TRUE(mixed.changed);
     EXPECT_EQ(mixed.sideWidth, (std::array<std::int32_t, 4>{20, 40, -1, -1}));
     EXPECT_EQ(mixed.frameWidth, 20);
@@ -163,14 +164,14 @@ TEST(MapFrame, AnalyseFrameOnDeclarationLists) {
 
     // The border shorthand reaching the mapping as one declaration: both
     // width and line, all four sides; thick is two twips.
-    FrameResult whole = analyse(list({{PROP_BORDER, "thick"}, {PROP_BORDER_BOTTOM_STYLE, "none"}}));
+    FrameResult whole = analyse({{PROP_BORDER, "thick"}, {PROP_BORDER_BOTTOM_STYLE, "none"}});
     EXPECT_EQ(whole.sideWidth, (std::array<std::int32_t, 4>{2, 2, 2, 0}));
     EXPECT_EQ(whole.frameFlags, 0x27);
 
     // A later declaration overrides an earlier one for its side.
-    FrameResult later = analyse(list({{PROP_BORDER_TOP, "1pt"},
-                                      {PROP_BORDER_TOP_STYLE, "double"},
-                                      {PROP_BORDER_TOP_WIDTH, "3pt"}}));
+    FrameResult later = analyse({{PROP_BORDER_TOP, "1pt"},
+                                {PROP_BORDER_TOP_STYLE, "double"},
+                                {PROP_BORDER_TOP_WIDTH, "3pt"}});
     EXPECT_EQ(later.sideWidth, (std::array<std::int32_t, 4>{-1, 60, -1, -1}));
     EXPECT_EQ(later.frameFlags, 0x44);
 }
