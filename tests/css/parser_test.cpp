@@ -50,6 +50,13 @@ TEST(Parser, Selectors) {
         {",,,{color:red}", "{ color: red; }\n"},
         {"div > p, a+b, a ~ b, a   b{color:red}", "S:div>p S:a+b S:a ~ b S:a b { color: red; }\n"},
         {"P{color:red}", "S:P { color: red; }\n"},
+        // A comma inside parentheses, brackets or quotes ends no selector.
+        {"a:not(.b, .c), d{color:red}", "D:a:not(|b, .c) S:d { color: red; }\n"},
+        {"a[title=\"x,y\"],b{color:red}", "S:a[title=\"x,y\"] S:b { color: red; }\n"},
+        {":is(a,(b,c)),d{color:red}", "S::is(a,(b,c)) S:d { color: red; }\n"},
+        // White-space controls separate words; other controls are dropped.
+        {"div\np,\ta\t>\tb{color:red}", "S:div p S:a>b { color: red; }\n"},
+        {"di\x01v{color:red}", "S:div { color: red; }\n"},
     };
     for (const ParseCase& c : cases) EXPECT_EQ(parse(c.text), c.expected) << c.text;
 }
@@ -67,16 +74,22 @@ TEST(Parser, DeclarationBlocks) {
         {"p{color red}", "S:p { }\n"},
         {"p{font size:12px}", "S:p { }\n"},
         {"p{_color:red}", "S:p { color: red; }\n"},
-        // "!" is dropped, the word behind it stays in the value.
-        {"p{font-family:Arial !important}", "S:p { font-family: Arial important; }\n"},
-        {"p{color:red !important}", "S:p { }\n"},
-        {"p{font-family:Caf\xE9 Noir}", "S:p { font-family: Caf Noir; }\n"},
+        // "!important" marks the declaration and leaves the value; any
+        // other "!" is dropped.
+        {"p{font-family:Arial !important}", "S:p { font-family: Arial; }\n"},
+        {"p{color:red!IMPORTANT}", "S:p { color: red; }\n"},
+        {"p{color:red ! important ;margin-left:1px}", "S:p { color: red; margin-left: 1px; }\n"},
+        {"p{font-family:Arial !importantly}", "S:p { font-family: Arial importantly; }\n"},
+        {"p{font-family:a!b}", "S:p { font-family: ab; }\n"},
+        // Bytes 0x80..0xFF and "_" stay in values (not in names).
+        {"p{font-family:Caf\xE9 Noir}", "S:p { font-family: Caf\xE9 Noir; }\n"},
+        {"p{font-family:my_font}", "S:p { font-family: my_font; }\n"},
         {"p{font-family:a:b}", "S:p { font-family: ab; }\n"},
         {"p{margin:1px auto}", "S:p { margin-top: 1px; margin-bottom: 1px; }\n"},
         {"p{margin:0}", "S:p { }\n"},  // a bare number is no length
-        // The scanner drops the tab, leaving one word that passes as a length.
-        {"p{margin:0px\tauto}",
-         "S:p { margin-top: 0pxauto; margin-bottom: 0pxauto; margin-right: 0pxauto; margin-left: 0pxauto; }\n"},
+        // A tab or a line feed is white space between two values.
+        {"p{margin:0px\tauto}", "S:p { margin-top: 0px; margin-bottom: 0px; }\n"},
+        {"p{margin:\n1px\n2px\n}", "S:p { margin-top: 1px; margin-bottom: 1px; margin-right: 2px; margin-left: 2px; }\n"},
         {"p{color:red", "S:p { color: red; }\n"},
     };
     for (const ParseCase& c : cases) EXPECT_EQ(parse(c.text), c.expected) << c.text;
@@ -86,7 +99,9 @@ TEST(Parser, WholeSheets) {
     const ParseCase cases[] = {
         {"p{color:red}p{color:blue}", "S:p { color: red; }\nS:p { color: blue; }\n"},
         {"@import url(x.css); p{color:red}", "S:p { color: red; }\n"},
-        {"@media print { p {color:red} } h1 {color:blue}", "S:} h1 { color: blue; }\n"},
+        // An at-rule goes whole, with the rules it nests.
+        {"@media print { p {color:red} } h1 {color:blue}", "S:h1 { color: blue; }\n"},
+        {"@keyframes k { from { color: red } 50% { color: blue } } p{color:red}", "S:p { color: red; }\n"},
         {"@font-face{font-family:x} p{color:red}", "S:p { color: red; }\n"},
         {"<!--\np { font: bold 10pt Arial }\n-->",
          "S:p { font-weight: bold; font-size: 10pt; font-family: Arial; }\n"},
