@@ -24,7 +24,7 @@ enum CharUse : unsigned char {
     USE_DROP = 0,        // dropped wherever it stands
     USE_NAME_VALUE = 1,  // kept in names and values: letters and digits, "-"
     USE_NAME = 2,        // kept in names only: "*"
-    USE_VALUE = 3,       // kept in values only: # . ( ) , % / " '
+    USE_VALUE = 3,       // kept in values only: # . ( ) , % / " ' _ and bytes 0x80..0xFF
     USE_SPACE = 4,       // white space: one space in a non-empty value
 };
 
@@ -37,8 +37,8 @@ std::array<CharUse, 256> makeCharUse() {
         else if (c == '*')
             t[c] = USE_NAME;
         else if (c == '#' || c == '.' || c == '(' || c == ')' || c == ',' || c == '%' || c == '/' || c == '"' ||
-                 c == '\'')
-            t[c] = USE_VALUE;
+                 c == '\'' || c == '_' || c >= 0x80)
+            t[c] = USE_VALUE;  // bytes of the ANSI code page beyond ASCII: letters of face names
         else if (isSpace(b))
             t[c] = USE_SPACE;
     }
@@ -52,13 +52,14 @@ const std::array<CharUse, 256>& charUse() {
 }
 
 // The same for a chunk that still holds the control characters the scanner
-// drops: a control character is dropped wherever it stands (white space
-// among them), which reads the chunk as if it were not there.
+// drops or turns into spaces: white space stays white space, and any other
+// control character is dropped wherever it stands, which reads the chunk as
+// the scanner would have copied it.
 const std::array<CharUse, 256>& charUseDroppingControls() {
     static const std::array<CharUse, 256> table = [] {
         std::array<CharUse, 256> t = makeCharUse();
         for (int c = 0; c < 256; ++c)
-            if (isControl(static_cast<unsigned char>(c))) t[c] = USE_DROP;
+            if (isControl(static_cast<unsigned char>(c)) && !isSpace(static_cast<unsigned char>(c))) t[c] = USE_DROP;
         return t;
     }();
     return table;
@@ -125,9 +126,40 @@ bool hasSpaceOrControl(const char* p, std::size_t n) {
     return false;
 }
 
+// The first "," of chunk from start that stands outside parentheses,
+// brackets and quoted strings (a:not(.a, .b), [title="a,b"]), or npos.
+std::size_t topLevelComma(std::string_view chunk, std::size_t start) {
+    const std::size_t comma = chunk.find(',', start);
+    if (comma == std::string_view::npos) return comma;
+    // Nothing that could hide it stands in front of it: the usual case.
+    if (chunk.substr(start, comma - start).find_first_of("([\"'") == std::string_view::npos) return comma;
+    std::size_t depth = 0;
+    char quote = 0;
+    for (std::size_t i = start; i < chunk.size(); ++i) {
+        const char c = chunk[i];
+        if (quote) {
+            if (c == '\\')
+                ++i;
+            else if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '(' || c == '[') {
+            ++depth;
+        } else if ((c == ')' || c == ']') && depth > 0) {
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
 // Calls f(text) for every selector text of a prelude chunk, normalised:
 //   prelude := piece { "," piece }
-//   piece   := { any byte except "," and control characters }
+//   piece   := { any byte except a "," outside parentheses, brackets and
+//               strings } (white-space controls read as spaces, the other
+//               control characters dropped)
 // An empty piece gives no selector. A piece that is no more than spaces
 // around text without white space or control characters normalises to that
 // text (or stays as it is when shorter than two characters), which is
@@ -138,7 +170,7 @@ void forEachSelectorText(std::string_view chunk, std::string& piece, F&& f) {
     const std::size_t n = chunk.size();
     std::size_t start = 0;
     for (;;) {
-        std::size_t comma = chunk.find(',', start);
+        std::size_t comma = topLevelComma(chunk, start);
         if (comma == std::string_view::npos) comma = n;
         const std::string_view raw = chunk.substr(start, comma - start);
         std::size_t begin = 0, end = raw.size();
@@ -151,8 +183,13 @@ void forEachSelectorText(std::string_view chunk, std::string& piece, F&& f) {
                 f(raw);  // too short to normalise
         } else {
             piece.clear();
-            for (char c : raw)
-                if (!isControl(static_cast<unsigned char>(c))) piece.push_back(c);
+            for (char c : raw) {
+                const auto b = static_cast<unsigned char>(c);
+                if (!isControl(b))
+                    piece.push_back(c);
+                else if (isSpace(b))
+                    piece.push_back(' ');
+            }
             if (!piece.empty()) {
                 normaliseSelectorText(piece);
                 f(std::string_view(piece));
@@ -218,21 +255,24 @@ private:
 
 // The reading of a block chunk, which runs byte by byte by this grammar:
 //   block       := { declaration [";"] }
-//   declaration := name-chars ":" value-chars
+//   declaration := name-chars ":" value-chars [ "!" ws* "important" ws* ]
 // Before the first ":" letters, digits, "-" and "*" make the name and every
-// other byte is dropped; after it letters, digits and # . - ( ) , % / " '
-// make the value, each white-space byte adds a space to a non-empty value,
-// and every other byte (a further ":", "!", bytes 0x80..0xFF) is dropped. A
-// ";" or the last byte of the block ends the declaration; it is dispatched
-// when both name and value are non-empty.
+// other byte is dropped; after it letters, digits, bytes 0x80..0xFF and
+// # . - _ ( ) , % / " ' make the value, each white-space byte adds a space
+// to a non-empty value, and every other byte (a further ":", a "!" that
+// starts no "important" at the end) is dropped. "!important" (any letter
+// case) marks the declaration important. A ";" or the last byte of the
+// block ends the declaration; it is dispatched when both name and value are
+// non-empty.
 //
 // Since every ";" ends a declaration and starts the next from nothing, the
 // chunk falls into pieces, the text between one ";" and the next, each read
 // on its own and giving at most one name and value pair. Within a piece,
 // runs of kept characters are taken in one go and every other byte takes
 // the single step, so the result is the same as going byte by byte. With
-// controlsInChunk the chunk still holds control characters, read as if they
-// were not there.
+// controlsInChunk the chunk still holds control characters, read as the
+// scanner would have copied them (white space as white space, the others
+// not at all).
 class BlockReader {
 public:
     BlockReader(std::string& nameBuffer, std::string& valueBuffer, bool controlsInChunk)
@@ -281,13 +321,16 @@ public:
         }
     }
 
-    // Reads the piece [p, last) and calls onPair(name, value) if it gives a
-    // pair.
+    // Reads the piece [p, last) and calls onPair(name, value, important) if
+    // it gives a pair. A value that ends in "!" and the word important (any
+    // letter case, white space allowed around the "!") is the value in front
+    // of the "!", marked important; any other "!" is dropped.
     template <class OnPair>
     void readPiece(const char* p, const char* last, OnPair&& onPair) {
         name_.clear();
         value_.clear();
         bool inValue = false;
+        bool important = false;
         while (p < last) {
             const char* run;
             if (inValue) {
@@ -299,16 +342,34 @@ public:
             }
             if (run == last) break;
             const CharUse use = uses_[static_cast<unsigned char>(*run)];
-            if (*run == ':')
+            if (*run == ':') {
                 inValue = true;
-            else if (inValue && use == USE_SPACE && !value_.empty())
+            } else if (inValue && use == USE_SPACE && !value_.empty()) {
                 value_.appendSpace(run);
+            } else if (inValue && *run == '!' && importantFollows(run + 1, last)) {
+                important = true;
+                break;
+            }
             p = run + 1;
         }
-        if (!name_.empty() && !value_.empty()) onPair(name_.view(), value_.view());
+        if (!name_.empty() && !value_.empty()) onPair(name_.view(), value_.view(), important);
     }
 
 private:
+    // Whether [p, last), the rest of a piece behind a "!", is the word
+    // important with nothing but white space (or dropped controls) around it.
+    bool importantFollows(const char* p, const char* last) const {
+        auto blank = [this](char c) { return uses_[static_cast<unsigned char>(c)] == USE_SPACE ||
+                                             isControl(static_cast<unsigned char>(c)); };
+        while (p < last && blank(*p)) ++p;
+        static constexpr std::string_view kWord = "important";
+        if (std::size_t(last - p) < kWord.size()) return false;
+        for (char w : kWord)
+            if (lowerAscii(*p++) != w) return false;
+        while (p < last && blank(*p)) ++p;
+        return p == last;
+    }
+
     const std::array<CharUse, 256>& uses_;
     const RunTables& runs_;
     PartText name_, value_;
@@ -368,8 +429,12 @@ public:
             if (text.size() < 3) return;
             if (sheet_.repeatPiece(text, tag, hash)) return;
             sheet_.beginPiece();
-            reader.readPiece(first, last, [this](std::string_view name, std::string_view value) {
+            reader.readPiece(first, last, [this](std::string_view name, std::string_view value, bool important) {
+                // Every longhand that the declaration gives (all of a
+                // shorthand's) is as important as the declaration.
+                sheet_.setImportant(important);
                 dispatchDeclaration(sheet_, name, value);
+                sheet_.setImportant(false);
             });
             sheet_.endPiece(text, tag, hash);
         });

@@ -84,14 +84,14 @@ void Stylesheet::add(PropertyId id, std::string_view value) {
     if (!entries_.empty()) {
         const Entry& last = entries_.back();
         if (valueOf(last) == value) {
-            entries_.push_back(Entry{last.offset, last.length, id});
+            entries_.push_back(Entry{last.offset, last.length, id, important_});
             return;
         }
     }
     const std::uint32_t offset = offset32(values_.size());
     offset32(values_.size() + value.size());
     values_.append(value.data(), value.size());
-    entries_.push_back(Entry{offset, static_cast<std::uint32_t>(value.size()), id});
+    entries_.push_back(Entry{offset, static_cast<std::uint32_t>(value.size()), id, important_});
 }
 
 void Stylesheet::beginPiece() {
@@ -214,14 +214,20 @@ bool Stylesheet::repeatPiece(std::string_view text, unsigned tag, std::uint32_t 
 
 void Stylesheet::resolve(std::size_t index, StyleValues& out) const {
     out.clear();
+    ImportantSeen important;
     for (std::uint32_t u = names_[index].firstUse; u != NONE; u = uses_[u].next)
-        forEachEntry(uses_[u].rule, [&](const Entry& e) { out.set(e.id, valueOf(e)); });
+        forEachEntry(uses_[u].rule, [&](const Entry& e) {
+            if (important.takes(e)) out.set(e.id, valueOf(e));
+        });
 }
 
 void Stylesheet::declarationsFor(std::size_t index, Declarations& out) const {
     out.clear();
+    ImportantSeen important;
     for (std::uint32_t u = names_[index].firstUse; u != NONE; u = uses_[u].next)
-        forEachEntry(uses_[u].rule, [&](const Entry& e) { out.emplace_back(e.id, valueOf(e)); });
+        forEachEntry(uses_[u].rule, [&](const Entry& e) {
+            if (important.takes(e)) out.emplace_back(e.id, valueOf(e));
+        });
 }
 
 void Stylesheet::finishReading() {

@@ -145,6 +145,10 @@ public:
     // of the table (1..PROPERTY_COUNT); others are ignored, and the reader
     // makes no other.
     void add(PropertyId id, std::string_view value) override;
+    // Whether the declarations added from now on are important: within one
+    // name, an important declaration is replaced only by a later important
+    // one of the same property, never by a normal one.
+    void setImportant(bool important) { important_ = important; }
     // Keeps the rule being read, with whatever it holds (possibly nothing).
     void endRule();
     // Forgets the rule being read.
@@ -188,11 +192,13 @@ public:
     }
     // Whether some name holds a byte of 0x80 or more.
     bool hasNonAsciiName() const { return nonAsciiNames_; }
-    // The merged values of the rules holding a name, into out.
+    // The merged values of the rules holding a name, into out: for each
+    // property the last important declaration, or without one the last.
     void resolve(std::size_t index, StyleValues& out) const;
-    // Every declaration of every rule holding a name, in rule order and
-    // declaration order, into out (cleared first). A rule that holds the
-    // name twice counts once.
+    // Every declaration of every rule holding a name that the cascade does
+    // not discard, in rule order and declaration order, into out (cleared
+    // first): a normal declaration behind an important one of the same
+    // property is left out. A rule that holds the name twice counts once.
     using Declarations = std::vector<std::pair<PropertyId, std::string_view>>;
     void declarationsFor(std::size_t index, Declarations& out) const;
 
@@ -203,6 +209,23 @@ private:
         std::uint32_t offset;  // value text in values_
         std::uint32_t length;
         PropertyId id;
+        bool important;        // declared "!important"
+    };
+    // The properties of which an important declaration was met so far, on a
+    // walk through one name's declarations in order.
+    struct ImportantSeen {
+        std::array<std::uint64_t, 2> bits{};
+        // Whether e takes effect over what came before it: unless it is
+        // normal and an important declaration of its property came first.
+        bool takes(const Entry& e) {
+            std::uint64_t& word = bits[std::size_t(e.id) / 64];
+            const std::uint64_t bit = std::uint64_t(1) << (std::size_t(e.id) % 64);
+            if (e.important) {
+                word |= bit;
+                return true;
+            }
+            return (word & bit) == 0;
+        }
     };
     struct Name {
         std::uint32_t offset;    // text in nameText_
@@ -253,6 +276,7 @@ private:
     std::vector<Use> uses_;                      // the rules of every name
     std::vector<std::uint32_t> slots_;           // open addressing: NONE empty, else index into names_
     bool nonAsciiNames_ = false;                 // some name holds a byte >= 0x80
+    bool important_ = false;                     // what setImportant said last
 
     std::string memoText_;                       // the remembered pieces' texts, back to back
     std::vector<Memo> memos_;

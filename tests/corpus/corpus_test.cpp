@@ -295,6 +295,14 @@ TEST(Corpus, RoundTripKeepsWhatTheRecordsHold) {
         }
         ASSERT_EQ(code, 0);
         EXPECT_EQ(hostkit::validateCssText(css), "");
+        if (css.empty()) {
+            // Nothing written: then nothing may have been set either.
+            for (hostkit::BlockRecord& r : parsed->records)
+                for (const Field& f : kFields) EXPECT_FALSE(present(r.view(), f)) << nameOf(r) << ":" << f.name;
+            std::printf("[ corpus   ] %-26s %5zu styles, none with a field the records hold\n",
+                        path.filename().string().c_str(), parsed->records.size());
+            continue;
+        }
         std::vector<std::uint8_t> second;
         ASSERT_EQ(importText(css, second), 0);
         hostkit::ImportBlock decodedAgain = hostkit::decodeImportBlock(second.data(), second.size());

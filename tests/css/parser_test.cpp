@@ -58,6 +58,13 @@ TEST(Parser, Selectors) {
         // counts once for it.
         {"P{color:red} p{color:blue}", 2, "[P] color: red;\n[p] color: blue;\n"},
         {"p, q, p{color:red}", 1, "[p] color: red;\n[q] color: red;\n"},
+        // A comma inside parentheses, brackets or quotes ends no selector.
+        {"a:not(.b, .c), d{color:red}", 1, "[a:not(.b, .c)] color: red;\n[d] color: red;\n"},
+        {"a[title=\"x,y\"],b{color:red}", 1, "[a[title=\"x,y\"]] color: red;\n[b] color: red;\n"},
+        {":is(a,(b,c)),d{color:red}", 1, "[:is(a,(b,c))] color: red;\n[d] color: red;\n"},
+        // White-space controls separate words; other controls are dropped.
+        {"div\np,\ta\t>\tb{color:red}", 1, "[div p] color: red;\n[a>b] color: red;\n"},
+        {"di\x01v{color:red}", 1, "[div] color: red;\n"},
     };
     checkAll(std::begin(cases), std::end(cases));
 }
@@ -75,18 +82,24 @@ TEST(Parser, DeclarationBlocks) {
         {"p{color red}", 1, "[p]\n"},
         {"p{font size:12px}", 1, "[p]\n"},
         {"p{_color:red}", 1, "[p] color: red;\n"},
-        // "!" is dropped, the word behind it stays in the value.
-        {"p{font-family:Arial !important}", 1, "[p] font-family: Arial important;\n"},
-        {"p{color:red !important}", 1, "[p]\n"},
-        {"p{font-family:Caf\xE9 Noir}", 1, "[p] font-family: Caf Noir;\n"},
+        // "!important" marks the declaration and leaves the value; any
+        // other "!" is dropped.
+        {"p{font-family:Arial !important}", 1, "[p] font-family: Arial;\n"},
+        {"p{color:red!IMPORTANT}", 1, "[p] color: red;\n"},
+        {"p{color:red ! important ;margin-left:1px}", 1, "[p] color: red; margin-left: 1px;\n"},
+        {"p{font-family:Arial !importantly}", 1, "[p] font-family: Arial importantly;\n"},
+        {"p{font-family:a!b}", 1, "[p] font-family: ab;\n"},
+        // Bytes 0x80..0xFF and "_" stay in values (not in names).
+        {"p{font-family:Caf\xE9 Noir}", 1, "[p] font-family: Caf\xE9 Noir;\n"},
+        {"p{font-family:my_font}", 1, "[p] font-family: my_font;\n"},
         {"p{font-family:a:b}", 1, "[p] font-family: ab;\n"},
         // One pair of enclosing quotes goes.
         {"p{font-family:\"Times New Roman\"}", 1, "[p] font-family: Times New Roman;\n"},
         {"p{margin:1px auto}", 1, "[p] margin-top: 1px; margin-bottom: 1px;\n"},
         {"p{margin:0}", 1, "[p] margin-top: 0; margin-bottom: 0; margin-right: 0; margin-left: 0;\n"},
-        // The scanner drops the tab, leaving one word that passes as a length.
-        {"p{margin:0px\tauto}", 1,
-         "[p] margin-top: 0pxauto; margin-bottom: 0pxauto; margin-right: 0pxauto; margin-left: 0pxauto;\n"},
+        // A tab or a line feed is white space between two values.
+        {"p{margin:0px\tauto}", 1, "[p] margin-top: 0px; margin-bottom: 0px;\n"},
+        {"p{margin:\n1px\n2px\n}", 1, "[p] margin-top: 1px; margin-bottom: 1px; margin-right: 2px; margin-left: 2px;\n"},
         {"p{color:red", 1, "[p] color: red;\n"},
     };
     checkAll(std::begin(cases), std::end(cases));
@@ -96,7 +109,9 @@ TEST(Parser, WholeSheets) {
     const ParseCase cases[] = {
         {"p{color:red}p{color:blue}", 2, "[p] color: red; color: blue;\n"},
         {"@import url(x.css); p{color:red}", 1, "[p] color: red;\n"},
-        {"@media print { p {color:red} } h1 {color:blue}", 1, "[} h1] color: blue;\n"},
+        // An at-rule goes whole, with the rules it nests.
+        {"@media print { p {color:red} } h1 {color:blue}", 1, "[h1] color: blue;\n"},
+        {"@keyframes k { from { color: red } 50% { color: blue } } p{color:red}", 1, "[p] color: red;\n"},
         {"@font-face{font-family:x} p{color:red}", 1, "[p] color: red;\n"},
         {"<!--\np { font: bold 10pt Arial }\n-->", 1, "[p] font-weight: bold; font-size: 10pt; font-family: Arial;\n"},
         {"p", 0, ""},
