@@ -368,14 +368,18 @@ void mapRecord(RecordView reducedRecord, bool bodyStyle, int pixelsPerInch, Rule
             out.end();
         }
         const unsigned sides = r.frameFlags() & FRAME_SIDES;
+        constexpr std::uint32_t frame = RF_FRAME_FLAGS | RF_FRAME_WIDTH | RF_FRAME_DISTANCE;
         if (sides != 0) {
+            // Border and padding declarations without a display make a
+            // table cell of the style when the CSS is read again; "block"
+            // keeps it the framed paragraph it is.
+            if (stated(frame)) out.add(PROP_DISPLAY, "block");
             if (stated(RF_FRAME_FLAGS)) {
                 out.add(PROP_BORDER_COLOR, "black");
                 out.add(PROP_BORDER_STYLE, (r.frameFlags() & FRAME_DOUBLE) ? "double" : "solid");
             }
             // The width and the padding go together: both stay unless the
             // whole frame was cleared.
-            constexpr std::uint32_t frame = RF_FRAME_FLAGS | RF_FRAME_WIDTH | RF_FRAME_DISTANCE;
             char set[NUMBER_TEXT_BYTES + 2];
             if (stated(frame)) {
                 char* end = writeInteger(set, framePixels(r.frameWidth(), pixelsPerInch));
@@ -424,7 +428,10 @@ void mapRecord(RecordView reducedRecord, bool bodyStyle, int pixelsPerInch, Rule
             if (underline) out.put("underline ");
             if (strike) out.put("line-through");
             out.end();
-        } else if (r.styleKind() == STYLE_CHARACTER && (charMask & (CHAR_UNDERLINE | CHAR_STRIKE))) {
+        } else if (charMask & (CHAR_UNDERLINE | CHAR_STRIKE)) {
+            // A style that states "no decoration" says so in CSS too,
+            // paragraph styles as well as character styles: without it the
+            // statement would be lost on the way back.
             out.add(PROP_TEXT_DECORATION, "none");
         }
     }

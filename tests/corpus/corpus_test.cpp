@@ -198,13 +198,15 @@ constexpr const auto& kFields = qm::RECORD_FIELDS;
 // the reason. Only these may come back different; nothing may come back
 // invented.
 const std::map<std::string, std::string> kLostByRule = {
-    {"frameFlags", "a framed paragraph style is exported with border declarations and no display, which the "
-                   "import reads as a table cell: the frame comes back in the cell block"},
-    {"frameWidth", "the same; and the export writes frame widths in whole pixels"},
+    {"frameWidth", "the export writes frame widths in whole pixels"},
     {"frameDistance", "the import sets no frame distance for a paragraph style"},
-    {"firstIndent", "a style that comes back as a table cell (see frameFlags) takes no first-line indent"},
     {"listKind", "list kind 1 (list-style-type none) is exported as no list declaration"},
 };
+
+// The paragraph fields every record starts with (widows 2, listField214 1)
+// mean nothing to a character style, and its rule has no paragraph
+// declarations to carry them.
+const std::string kCharacterPara = "paragraph fields of a character style";
 
 bool present(qm::RecordView v, const Field& f) {
     return ((f.mask == qm::FieldMask::paragraph ? v.paraMask() : v.charMask()) & f.bit) != 0;
@@ -323,8 +325,13 @@ TEST(Corpus, RoundTripKeepsWhatTheRecordsHold) {
                 const std::string field(f.name);
                 const bool was = present(a, f);
                 set += was;
+                const bool characterPara =
+                    r.view().styleKind() == qm::STYLE_CHARACTER && f.mask == qm::FieldMask::paragraph;
                 if (found == byName.end()) {
-                    if (was && ++lost[field] && examples.size() < 400) examples += " " + selector + ":" + field;
+                    if (was && characterPara)
+                        ++lostByRule[kCharacterPara];
+                    else if (was && ++lost[field] && examples.size() < 400)
+                        examples += " " + selector + ":" + field;
                     continue;
                 }
                 const qm::RecordView b = found->second->view();
@@ -336,7 +343,9 @@ TEST(Corpus, RoundTripKeepsWhatTheRecordsHold) {
                                          f.mask == qm::FieldMask::paragraph &&
                                          std::string_view("leftIndent rightIndent firstIndent spaceBefore spaceAfter")
                                                  .find(f.name) != std::string_view::npos;
-                    if (bodyBox) {
+                    if (characterPara) {
+                        ++lostByRule[kCharacterPara];
+                    } else if (bodyBox) {
                         ++lostByRule["body margins (the body style is written without margin and text-indent)"];
                     } else if (kLostByRule.count(field)) {
                         ++lostByRule[field];

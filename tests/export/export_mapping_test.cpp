@@ -78,7 +78,7 @@ TEST(ExportMapping, EveryParagraphRowInOrder) {
               cssRule("full", {"text-align: justify", "page-break-inside: avoid", "page-break-after: avoid",
                                "page-break-before: always", "widows: 2", "orphans: 2", "widows: 3", "orphans: 3",
                                "widows: 4", "orphans: 4", "margin: 12pt -0.75pt 0.05pt 1638.35pt",
-                               "text-indent: -1638.4pt", "line-height: 150%", "border-color: black",
+                               "text-indent: -1638.4pt", "line-height: 150%", "display: block", "border-color: black",
                                "border-style: double", "border-width: 0px", "padding: 12.5pt",
                                "list-style-type: upper-roman", "list-style-position: outside",
                                "font-family: 'Times New Roman'", "font-size: 12.5pt", "font-weight: bold",
@@ -157,7 +157,7 @@ TEST(ExportMapping, FrameSidesTable) {
         r.fields().setFrameWidth(1440);
         r.fields().setFrameDistance(40);
         EXPECT_EQ(exportRecords({r}),
-                  cssRule("body", {"text-align: left", "border-color: black", "border-style: solid",
+                  cssRule("body", {"text-align: left", "display: block", "border-color: black", "border-style: solid",
                                    ("border-width: " + c.width).c_str(), ("padding: " + c.padding).c_str(),
                                    "font-style: normal"}))
             << "sides " << c.sides;
@@ -185,9 +185,9 @@ TEST(ExportMapping, FrameWidthsRoundToPixels) {
         r.fields().setFrameWidth(c.width);
         r.fields().setFrameDistance(c.distance);
         const std::vector<std::string> lines = linesOf(exportRecords({r}));
-        ASSERT_EQ(lines.size(), 6u);
-        EXPECT_EQ(lines[3], std::string("border-width: ") + c.pixels);
-        EXPECT_EQ(lines[4], std::string("padding: ") + c.points);
+        ASSERT_EQ(lines.size(), 7u);
+        EXPECT_EQ(lines[4], std::string("border-width: ") + c.pixels);
+        EXPECT_EQ(lines[5], std::string("padding: ") + c.points);
     }
 }
 #endif
@@ -315,7 +315,9 @@ TEST(ExportMapping, Decoration) {
         {STYLE_CHARACTER, CHAR_STRIKE, 0, 0, "none"},
         {STYLE_CHARACTER, CHAR_ITALIC, 1, 1, nullptr},
         {STYLE_PARAGRAPH, 0, 0, 0, nullptr},
-        {STYLE_PARAGRAPH, CHAR_UNDERLINE | CHAR_STRIKE, 0, 0, nullptr},
+        // A paragraph style that states no decoration keeps saying so.
+        {STYLE_PARAGRAPH, CHAR_UNDERLINE | CHAR_STRIKE, 0, 0, "none"},
+        {STYLE_PARAGRAPH, CHAR_UNDERLINE, 0, 0, "none"},
         {STYLE_PARAGRAPH, 0, 1, 0, "underline "},
         {STYLE_PARAGRAPH, 0, 0, 1, "line-through"},
     };
@@ -430,7 +432,7 @@ R busyParagraph(std::u16string_view name) {
 const std::string busyText(std::string_view selector) {
     const std::string w = std::to_string(platform::screenPixelsPerInchX());
     return cssRule(selector, {"text-align: center", "page-break-inside: avoid", "margin: 4pt 2pt 5pt 1pt",
-                              "text-indent: -3pt", "line-height: 100%", "border-color: black", "border-style: solid",
+                              "text-indent: -3pt", "line-height: 100%", "display: block", "border-color: black", "border-style: solid",
                               ("border-width: " + w + "px").c_str(), "padding: 1pt", "list-style-type: square",
                               "list-style-position: outside", "font-family: 'Arial'", "font-size: 10pt",
                               "font-weight: bold", "font-style: italic", "text-decoration: underline line-through",
@@ -465,7 +467,7 @@ TEST(ExportReduction, DifferentFieldsStay) {
     const std::string w = std::to_string(platform::screenPixelsPerInchX());
     EXPECT_EQ(exportRecords({R::paragraph(u"first"), busyParagraph(u"parent"), child}),
               clearedText("first") + busyText("parent") +
-                  cssRule("child", {"line-height: 10pt", "border-color: black", "border-style: solid",
+                  cssRule("child", {"line-height: 10pt", "display: block", "border-color: black", "border-style: solid",
                                     ("border-width: " + w + "px 0px 0px").c_str(), "padding: 1pt 0pt 0pt",
                                     "font-family: 'arial'", "color: #342211"}));
 }
@@ -582,11 +584,13 @@ TEST(ExportReduction, ReducedStyleStatesOnlyWhatDiffers) {
         {"first-line indent, which the list position also reads",
          [](RecordView f) { f.setFirstIndent(0); }, {"text-indent: 0pt", "list-style-position: inside"}},
         {"frame width only", [](RecordView f) { f.setFrameWidth(2880); },
-         {"border-width: " + std::to_string(2 * platform::screenPixelsPerInchX()) + "px", "padding: 1pt"}},
+         {"display: block", "border-width: " + std::to_string(2 * platform::screenPixelsPerInchX()) + "px",
+          "padding: 1pt"}},
         {"frame distance only", [](RecordView f) { f.setFrameDistance(40); },
-         {"border-width: " + w + "px", "padding: 2pt"}},
+         {"display: block", "border-width: " + w + "px", "padding: 2pt"}},
         {"frame sides", [](RecordView f) { f.setFrameFlags(FRAME_TOP | FRAME_SINGLE); },
-         {"border-color: black", "border-style: solid", "border-width: " + w + "px 0px 0px", "padding: 1pt 0pt 0pt"}},
+         {"display: block", "border-color: black", "border-style: solid", "border-width: " + w + "px 0px 0px",
+          "padding: 1pt 0pt 0pt"}},
         {"underline only", [](RecordView f) { f.setUnderline(0); }, {"text-decoration: line-through"}},
         {"italic", [](RecordView f) { f.setItalic(0); }, {"font-style: normal"}},
         {"line spacing", [](RecordView f) { f.setLineSpacing(150); }, {"line-height: 150%"}},
