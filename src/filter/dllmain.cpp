@@ -8,12 +8,14 @@
 // give back on unload everything the runtime took. The static C++ runtime
 // (the unwinder's frame registration, function-local statics, the
 // exception globals, the emergency exception pool) calls ten pthread
-// functions. The thread library of the toolchain would answer the first of
-// them, at load, by giving the loading thread a record with a TLS slot, an
-// event and a duplicate of the thread handle, and frees none of them when
-// the module goes; nor does the runtime free its emergency exception pool.
-// So the DLL carries these ten functions itself, built on one SRW lock and
-// one condition variable, which hold no system resources:
+// functions. The toolchain's thread library answers the first of them (the
+// unwinder registering the DLL's frames, at load) by giving the loading
+// thread a record with a TLS slot, an event and a duplicate of the thread
+// handle, and the first broadcast on the condition of function-local
+// statics with two semaphores; it frees none of them when the module goes,
+// and the runtime keeps its emergency exception pool (about 19 KB) for
+// good. So the DLL carries these ten functions itself, built on one SRW
+// lock and one condition variable, which hold no system resources:
 //
 // - a mutex, a condition and a once flag are the caller's pointer-sized
 //   cell, read and written only under that lock; waiting is sleeping on
