@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "filter_api.h"
+#include "hostkit/filter_api.h"
 #include "reliability/host_calls.h"
 #include "reliability/samples.h"
 

@@ -16,7 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "blocks.h"
+#include "hostkit/block_reader.h"
+#include "hostkit/doc_builder.h"
 #include "reliability/host_calls.h"
 
 namespace qm::test {
@@ -63,9 +64,9 @@ std::vector<Job> corpusJobs(const std::filesystem::path& folder) {
         const ImportResult imported = hostImport(text);
         jobs.push_back({"import " + name, true, text});
         if (imported.code != FLT_OK) continue;
-        std::string error;
-        const auto block = hostkit::parseImportBlock(imported.block.data(), imported.block.size(), &error);
-        if (!block) continue;
+        const hostkit::ImportBlock decoded = hostkit::decodeImportBlock(imported.block.data(), imported.block.size());
+        if (!decoded.ok()) continue;
+        const hostkit::ImportBlock* block = &decoded;
         std::vector<std::vector<std::uint8_t>> records;
         for (const auto& r : block->records) records.push_back(r.bytes);
         const Bytes document = hostkit::buildDocument(records);

@@ -12,9 +12,10 @@
 #include <iostream>
 
 #include "dll/probes.h"
-#include "support/doc_builder.h"
+#include "hostkit/doc_builder.h"
 
 namespace qm::test {
+using namespace hostkit;
 namespace {
 
 using ImportFn = std::uint16_t(__stdcall*)(std::uint32_t, std::uint32_t, const char*, HGLOBAL*, std::uint32_t,
