@@ -4,14 +4,22 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "qm16_css.h"
+
 namespace qm {
 
-constexpr std::size_t FILTER_INFO_BYTES = 56;
-constexpr std::uint32_t MIN_DOCUMENT_VERSION = 900;   // lowest format version QM_Export accepts
-constexpr std::uint32_t MAX_DOCUMENT_VERSION = 1600;  // highest format version QM_Export accepts
+// The record and its values as the public header gives them to the host.
+constexpr std::size_t FILTER_INFO_BYTES = QM16_FILTERINFO_SIZE;
+constexpr std::uint32_t MIN_DOCUMENT_VERSION = QM16_MIN_DOCUMENT_VERSION;  // lowest format version QM_Export accepts
+constexpr std::uint32_t MAX_DOCUMENT_VERSION = QM16_MAX_DOCUMENT_VERSION;  // highest format version QM_Export accepts
 
 // Layout (little-endian): 0 cbSize, 4 dwMinVersion, 8 dwMaxVersion,
 // 12 dwFixed (1), 16..21 zero, 22 wFixed (u16, 47), 24..55 zero.
+// The header's struct has this layout.
 void fillFilterInfo(void* hostRecord);
+
+static_assert(sizeof(QM16_FILTERINFO) == FILTER_INFO_BYTES);
+static_assert(offsetof(QM16_FILTERINFO, dwMinVersion) == 4 && offsetof(QM16_FILTERINFO, dwMaxVersion) == 8 &&
+              offsetof(QM16_FILTERINFO, dwFixed) == 12 && offsetof(QM16_FILTERINFO, wFixed) == 22);
 
 }  // namespace qm
