@@ -1,6 +1,8 @@
 /* What both example hosts share (host_util.h). */
 #include "host_util.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -183,6 +185,9 @@ int run_host(const FilterFunctions *filter, const char *css_path, const char *do
     HGLOBAL doc;
     int status;
 
+    /* The CSS text goes to the output byte for byte: its line ends are
+     * CR LF already. */
+    _setmode(_fileno(stdout), _O_BINARY);
     describe(filter);
     status = import_css(filter, css_path);
     if (status != 0) return status;
