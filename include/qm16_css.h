@@ -57,6 +57,8 @@ typedef unsigned int QM16_UINT;
 typedef unsigned __int64 QM16_UINT_PTR;
 #elif defined(_WIN32)
 typedef unsigned int QM16_UINT_PTR;
+#elif defined(__UINTPTR_TYPE__)
+typedef __UINTPTR_TYPE__ QM16_UINT_PTR;
 #else
 typedef unsigned long QM16_UINT_PTR;
 #endif
