@@ -15,9 +15,9 @@ constexpr std::uint32_t MAX_DOCUMENT_VERSION = QM16_MAX_DOCUMENT_VERSION;  // hi
 
 // Layout (little-endian): 0 cbSize, 4 dwMinVersion, 8 dwMaxVersion,
 // 12 dwFixed (1), 16..21 zero, 22 wFixed (u16, 47), 24..55 zero.
-// The header's struct has this layout.
 void fillFilterInfo(void* hostRecord);
 
+// The header's struct has this layout.
 static_assert(sizeof(QM16_FILTERINFO) == FILTER_INFO_BYTES);
 static_assert(offsetof(QM16_FILTERINFO, dwMinVersion) == 4 && offsetof(QM16_FILTERINFO, dwMaxVersion) == 8 &&
               offsetof(QM16_FILTERINFO, dwFixed) == 12 && offsetof(QM16_FILTERINFO, wFixed) == 22);
