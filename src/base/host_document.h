@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "qm16_css.h"
+
 namespace qm::hostdoc {
 
 // The header is 14 bytes: version (u16), sectionCount (u16), sectionOffset
@@ -16,9 +18,10 @@ namespace qm::hostdoc {
 // rejected outright.
 constexpr std::size_t DOCUMENT_HEADER_BYTES = 14;
 // Format versions the filter understands (the host's own numbering), both
-// inclusive; the description record announces the same range.
-constexpr std::uint16_t DOCUMENT_MIN_VERSION = 900;
-constexpr std::uint16_t DOCUMENT_MAX_VERSION = 1600;
+// inclusive, as the public header gives them; the description record
+// announces the same range.
+constexpr std::uint16_t DOCUMENT_MIN_VERSION = QM16_MIN_DOCUMENT_VERSION;
+constexpr std::uint16_t DOCUMENT_MAX_VERSION = QM16_MAX_DOCUMENT_VERSION;
 // A named section starts with nameLength (u16) and sectionType (u16); its
 // name of nameLength units and one zero unit follow from offset 4, then the
 // u32 dataLength, so the section's data starts 10 + 2 * nameLength bytes in.
