@@ -2,7 +2,8 @@
 // every input the same from run to run.
 #include "generate.h"
 
-#include "blocks.h"
+#include "hostkit/doc_builder.h"
+#include "hostkit/unicode.h"
 
 namespace bench {
 
@@ -112,7 +113,7 @@ std::vector<std::uint8_t> document(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         bool paragraph = rng.below(3) != 0;
         std::int16_t basedOn = i > 0 ? std::int16_t(1 + rng.below(std::uint32_t(i < 30000 ? i : 30000))) : 0;
-        hostkit::Record r = hostkit::makeRecord(hostkit::widen("Style " + std::to_string(i)),
+        hostkit::BlockRecord r = hostkit::makeRecord(hostkit::widen("Style " + std::to_string(i)),
                                                 paragraph ? STYLE_PARAGRAPH : STYLE_CHARACTER, basedOn);
         RecordView v = r.view();
         v.setFontHeight(std::int16_t(-(160 + 20 * rng.below(20))));

@@ -17,7 +17,7 @@
 #include "base/host_record.h"
 #include "platform/platform.h"
 #include "platform/portable/stand_in.h"
-#include "validate.h"
+#include "hostkit/validate.h"
 
 namespace fuzz {
 

@@ -7,7 +7,8 @@
 // of a byte-order mark, which make it UTF-16 or UTF-8 to the import).
 #include <algorithm>
 
-#include "blocks.h"
+#include "hostkit/block_reader.h"
+#include "hostkit/doc_builder.h"
 #include "filter/exports.h"
 #include "fuzz_common.h"
 
@@ -46,11 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint16_t first = importText(data, size, block);
     if (first == 1 || first == 9) return 0;
     if (first != 0) fuzz::die("import failed", std::to_string(first));
-    std::string why;
-    auto parsed = hostkit::parseImportBlock(block.data(), block.size(), &why);
-    if (!parsed) fuzz::die("import block undecodable", why);
+    const hostkit::ImportBlock parsed = hostkit::decodeImportBlock(block.data(), block.size());
+    if (!parsed.ok()) fuzz::die("import block undecodable", parsed.error);
     std::vector<std::vector<std::uint8_t>> records;
-    for (const auto& r : parsed->records) records.push_back(r.bytes);
+    for (const auto& r : parsed.records) records.push_back(r.bytes);
     const std::vector<std::uint8_t> doc = hostkit::buildDocument(records);
 
     platform::MemHandle docBlock = fuzz::makeBlock(doc.data(), doc.size());

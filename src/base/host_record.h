@@ -221,7 +221,7 @@ struct RecordFixedPart {
 // entryAux, entryZero. Keyword entries are 20 bytes; length entries are 24
 // with one s32 payload; a table record's display entry says 52 and is
 // followed at once by its 32-byte CellBlock.
-constexpr std::size_t ENTRY_HEAD_BYTES = 20;
+constexpr std::size_t EXTENSION_HEAD_BYTES = 20;  // the five words in front of any payload
 constexpr std::size_t ENTRY_KEYWORD_BYTES = 20;
 constexpr std::size_t ENTRY_LENGTH_BYTES = 24;
 constexpr std::size_t ENTRY_TABLE_DISPLAY_BYTES = 52;

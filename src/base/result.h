@@ -4,19 +4,26 @@
 
 #include <cstdint>
 #include <exception>
+#include <type_traits>
+
+#include "qm16_css.h"
 
 namespace qm {
 
 using ResultCode = std::uint16_t;
 
+static_assert(std::is_same_v<ResultCode, QM16_RESULT>, "the result type of the public header");
+
+// The codes are those of the public header (qm16_css.h), where each is
+// described for the host.
 enum : ResultCode {
-    FLT_OK = 0,              // the call succeeded and its outputs are set
-    FLT_ERR_INPUT = 1,       // the input is missing, empty, unreadable or malformed
-    FLT_ERR_MEMORY = 3,      // a global-memory block cannot be allocated, grown or locked
-    FLT_ERR_WRITE = 5,       // export output cannot be written or has no place to go
-    FLT_ERR_GENERAL = 9,     // unusable output pointer, no style sheet, or no code of its own
-    FLT_ERR_VERSION = 10,    // the document block is newer than format version 1600
-    FLT_ERR_STYLENAME = 11,  // a style name holds a character no selector may hold
+    FLT_OK = QM16_FLT_OK,                        // the call succeeded and its outputs are set
+    FLT_ERR_INPUT = QM16_FLT_ERR_INPUT,          // the input is missing, empty, unreadable or malformed
+    FLT_ERR_MEMORY = QM16_FLT_ERR_MEMORY,        // a global-memory block cannot be allocated, grown or locked
+    FLT_ERR_WRITE = QM16_FLT_ERR_WRITE,          // export output cannot be written or has no place to go
+    FLT_ERR_GENERAL = QM16_FLT_ERR_GENERAL,      // unusable output pointer, no style sheet, or no code of its own
+    FLT_ERR_VERSION = QM16_FLT_ERR_VERSION,      // the document block is newer than format version 1600
+    FLT_ERR_STYLENAME = QM16_FLT_ERR_STYLENAME,  // a style name holds a character no selector may hold
 };
 
 // Raised by the work; only the entry points turn it into a return value.

@@ -1,6 +1,6 @@
 // The rule parser: drives the scanner chunk by chunk and turns rule
-// preludes into selector lists and declaration blocks into declaration
-// lists. A rule reaches the style sheet only with both. At-rules and
+// preludes into selector texts and declaration blocks into declarations. A
+// rule reaches the style sheet only with both. At-rules and
 // whatever cannot be used are dropped without a message; only empty text
 // fails.
 #include "css/parser.h"
@@ -24,7 +24,7 @@ enum CharUse : unsigned char {
     USE_DROP = 0,        // dropped wherever it stands
     USE_NAME_VALUE = 1,  // kept in names and values: letters and digits, "-"
     USE_NAME = 2,        // kept in names only: "*"
-    USE_VALUE = 3,       // kept in values only: # . ( ) , % / " '
+    USE_VALUE = 3,       // kept in values only: # . ( ) , % / " ' _ and bytes 0x80..0xFF
     USE_SPACE = 4,       // white space: one space in a non-empty value
 };
 
@@ -37,8 +37,8 @@ std::array<CharUse, 256> makeCharUse() {
         else if (c == '*')
             t[c] = USE_NAME;
         else if (c == '#' || c == '.' || c == '(' || c == ')' || c == ',' || c == '%' || c == '/' || c == '"' ||
-                 c == '\'')
-            t[c] = USE_VALUE;
+                 c == '\'' || c == '_' || c >= 0x80)
+            t[c] = USE_VALUE;  // bytes of the ANSI code page beyond ASCII: letters of face names
         else if (isSpace(b))
             t[c] = USE_SPACE;
     }
@@ -52,13 +52,14 @@ const std::array<CharUse, 256>& charUse() {
 }
 
 // The same for a chunk that still holds the control characters the scanner
-// drops: a control character is dropped wherever it stands (white space
-// among them), which reads the chunk as if it were not there.
+// drops or turns into spaces: white space stays white space, and any other
+// control character is dropped wherever it stands, which reads the chunk as
+// the scanner would have copied it.
 const std::array<CharUse, 256>& charUseDroppingControls() {
     static const std::array<CharUse, 256> table = [] {
         std::array<CharUse, 256> t = makeCharUse();
         for (int c = 0; c < 256; ++c)
-            if (isControl(static_cast<unsigned char>(c))) t[c] = USE_DROP;
+            if (isControl(static_cast<unsigned char>(c)) && !isSpace(static_cast<unsigned char>(c))) t[c] = USE_DROP;
         return t;
     }();
     return table;
@@ -125,9 +126,40 @@ bool hasSpaceOrControl(const char* p, std::size_t n) {
     return false;
 }
 
+// The first "," of chunk from start that stands outside parentheses,
+// brackets and quoted strings (a:not(.a, .b), [title="a,b"]), or npos.
+std::size_t topLevelComma(std::string_view chunk, std::size_t start) {
+    const std::size_t comma = chunk.find(',', start);
+    if (comma == std::string_view::npos) return comma;
+    // Nothing that could hide it stands in front of it: the usual case.
+    if (chunk.substr(start, comma - start).find_first_of("([\"'") == std::string_view::npos) return comma;
+    std::size_t depth = 0;
+    char quote = 0;
+    for (std::size_t i = start; i < chunk.size(); ++i) {
+        const char c = chunk[i];
+        if (quote) {
+            if (c == '\\')
+                ++i;
+            else if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '(' || c == '[') {
+            ++depth;
+        } else if ((c == ')' || c == ']') && depth > 0) {
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
 // Calls f(text) for every selector text of a prelude chunk, normalised:
 //   prelude := piece { "," piece }
-//   piece   := { any byte except "," and control characters }
+//   piece   := { any byte except a "," outside parentheses, brackets and
+//               strings } (white-space controls read as spaces, the other
+//               control characters dropped)
 // An empty piece gives no selector. A piece that is no more than spaces
 // around text without white space or control characters normalises to that
 // text (or stays as it is when shorter than two characters), which is
@@ -138,7 +170,7 @@ void forEachSelectorText(std::string_view chunk, std::string& piece, F&& f) {
     const std::size_t n = chunk.size();
     std::size_t start = 0;
     for (;;) {
-        std::size_t comma = chunk.find(',', start);
+        std::size_t comma = topLevelComma(chunk, start);
         if (comma == std::string_view::npos) comma = n;
         const std::string_view raw = chunk.substr(start, comma - start);
         std::size_t begin = 0, end = raw.size();
@@ -151,8 +183,13 @@ void forEachSelectorText(std::string_view chunk, std::string& piece, F&& f) {
                 f(raw);  // too short to normalise
         } else {
             piece.clear();
-            for (char c : raw)
-                if (!isControl(static_cast<unsigned char>(c))) piece.push_back(c);
+            for (char c : raw) {
+                const auto b = static_cast<unsigned char>(c);
+                if (!isControl(b))
+                    piece.push_back(c);
+                else if (isSpace(b))
+                    piece.push_back(' ');
+            }
             if (!piece.empty()) {
                 normaliseSelectorText(piece);
                 f(std::string_view(piece));
@@ -218,37 +255,35 @@ private:
 
 // The reading of a block chunk, which runs byte by byte by this grammar:
 //   block       := { declaration [";"] }
-//   declaration := name-chars ":" value-chars
+//   declaration := name-chars ":" value-chars [ "!" ws* "important" ws* ]
 // Before the first ":" letters, digits, "-" and "*" make the name and every
-// other byte is dropped; after it letters, digits and # . - ( ) , % / " '
-// make the value, each white-space byte adds a space to a non-empty value,
-// and every other byte (a further ":", "!", bytes 0x80..0xFF) is dropped. A
-// ";" or the last byte of the block ends the declaration; it is dispatched
-// when both name and value are non-empty.
+// other byte is dropped; after it letters, digits, bytes 0x80..0xFF and
+// # . - _ ( ) , % / " ' make the value, each white-space byte adds a space
+// to a non-empty value, and every other byte (a further ":", a "!" that
+// starts no "important" at the end) is dropped. "!important" (any letter
+// case) marks the declaration important. A ";" or the last byte of the
+// block ends the declaration; it is dispatched when both name and value are
+// non-empty.
 //
 // Since every ";" ends a declaration and starts the next from nothing, the
 // chunk falls into pieces, the text between one ";" and the next, each read
 // on its own and giving at most one name and value pair. Within a piece,
 // runs of kept characters are taken in one go and every other byte takes
 // the single step, so the result is the same as going byte by byte. With
-// controlsInChunk the chunk still holds control characters, read as if they
-// were not there.
+// controlsInChunk the chunk still holds control characters, read as the
+// scanner would have copied them (white space as white space, the others
+// not at all).
 class BlockReader {
 public:
     BlockReader(std::string& nameBuffer, std::string& valueBuffer, bool controlsInChunk)
         : uses_(controlsInChunk ? charUseDroppingControls() : charUse()), runs_(runTables()), name_(nameBuffer),
           value_(valueBuffer) {}
 
-    // Calls f(first, last) for every piece of the chunk.
-    template <class F>
-    static void forEachPiece(std::string_view chunk, F&& f) {
-        forEachHashedPiece(chunk, 0, [&f](const char* first, const char* last, std::uint32_t) { f(first, last); });
-    }
-
-    // The same with a hash of each piece's text and seed, made as the piece
-    // is found: f(first, last, hash). The search for ";" and the hash take
-    // eight bytes at a step, read from the piece's start, so that a piece's
-    // hash does not depend on where it lies.
+    // Calls f(first, last, hash) for every piece of the chunk, with a hash
+    // of the piece's text and seed, made as the piece is found. The search
+    // for ";" and the hash take eight bytes at a step, read from the
+    // piece's start, so that a piece's hash does not depend on where it
+    // lies.
     template <class F>
     static void forEachHashedPiece(std::string_view chunk, std::uint64_t seed, F&& f) {
         constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
@@ -286,13 +321,16 @@ public:
         }
     }
 
-    // Reads the piece [p, last) and calls onPair(name, value) if it gives a
-    // pair.
+    // Reads the piece [p, last) and calls onPair(name, value, important) if
+    // it gives a pair. A value that ends in "!" and the word important (any
+    // letter case, white space allowed around the "!") is the value in front
+    // of the "!", marked important; any other "!" is dropped.
     template <class OnPair>
     void readPiece(const char* p, const char* last, OnPair&& onPair) {
         name_.clear();
         value_.clear();
         bool inValue = false;
+        bool important = false;
         while (p < last) {
             const char* run;
             if (inValue) {
@@ -304,22 +342,40 @@ public:
             }
             if (run == last) break;
             const CharUse use = uses_[static_cast<unsigned char>(*run)];
-            if (*run == ':')
+            if (*run == ':') {
                 inValue = true;
-            else if (inValue && use == USE_SPACE && !value_.empty())
+            } else if (inValue && use == USE_SPACE && !value_.empty()) {
                 value_.appendSpace(run);
+            } else if (inValue && *run == '!' && importantFollows(run + 1, last)) {
+                important = true;
+                break;
+            }
             p = run + 1;
         }
-        if (!name_.empty() && !value_.empty()) onPair(name_.view(), value_.view());
+        if (!name_.empty() && !value_.empty()) onPair(name_.view(), value_.view(), important);
     }
 
 private:
+    // Whether [p, last), the rest of a piece behind a "!", is the word
+    // important with nothing but white space (or dropped controls) around it.
+    bool importantFollows(const char* p, const char* last) const {
+        auto blank = [this](char c) { return uses_[static_cast<unsigned char>(c)] == USE_SPACE ||
+                                             isControl(static_cast<unsigned char>(c)); };
+        while (p < last && blank(*p)) ++p;
+        static constexpr std::string_view kWord = "important";
+        if (std::size_t(last - p) < kWord.size()) return false;
+        for (char w : kWord)
+            if (lowerAscii(*p++) != w) return false;
+        while (p < last && blank(*p)) ++p;
+        return p == last;
+    }
+
     const std::array<CharUse, 256>& uses_;
     const RunTables& runs_;
     PartText name_, value_;
 };
 
-// The rule loop, for either kind of style sheet. Builder reads a prelude
+// The rule loop. Builder reads a prelude
 // chunk into the selectors of the rule being read (readSelectors), a block
 // chunk into its declarations (readDeclarations), and keeps the rule
 // (endRule) or forgets it (dropRule). A rule needs a prelude and a block
@@ -355,35 +411,11 @@ void runRuleLoop(Scanner& scanner, Builder& builder) {
     if (selectorsPending) builder.dropRule();
 }
 
-// Rules as objects, into a Stylesheet.
-class StylesheetBuilder {
+// Rules into a Stylesheet. A piece of a block that the sheet has read
+// before is the piece it gave then, without being read again.
+class SheetBuilder {
 public:
-    explicit StylesheetBuilder(Stylesheet& sheet) : sheet_(sheet) {}
-    void readSelectors(std::string_view chunk) { selectors_ = readSelectorList(chunk); }
-    void readDeclarations(std::string_view chunk, bool controlsInChunk) {
-        declarations_ = StyleFactory::instance().createDeclarationList();
-        DeclarationListSink sink(*declarations_);
-        qm::readDeclarations(chunk, sink, name_, value_, controlsInChunk);
-    }
-    void endRule() { sheet_.addRule(StyleFactory::instance().createRule(selectors_, declarations_)); }
-    void dropRule() {
-        selectors_.reset();
-        declarations_.reset();
-    }
-
-private:
-    Stylesheet& sheet_;
-    std::unique_ptr<SelectorList> selectors_;
-    std::unique_ptr<DeclarationList> declarations_;
-    std::string name_, value_;  // buffers reused from rule to rule
-};
-
-// Rules as flat records, into a FlatSheet. A piece of a block that the
-// sheet has read before is the piece it gave then, without being read
-// again.
-class FlatSheetBuilder {
-public:
-    explicit FlatSheetBuilder(FlatSheet& sheet) : sheet_(sheet) {}
+    explicit SheetBuilder(Stylesheet& sheet) : sheet_(sheet) {}
     void readSelectors(std::string_view chunk) {
         forEachSelectorText(chunk, piece_, [this](std::string_view text) { sheet_.addSelector(text); });
     }
@@ -397,8 +429,12 @@ public:
             if (text.size() < 3) return;
             if (sheet_.repeatPiece(text, tag, hash)) return;
             sheet_.beginPiece();
-            reader.readPiece(first, last, [this](std::string_view name, std::string_view value) {
+            reader.readPiece(first, last, [this](std::string_view name, std::string_view value, bool important) {
+                // Every longhand that the declaration gives (all of a
+                // shorthand's) is as important as the declaration.
+                sheet_.setImportant(important);
                 dispatchDeclaration(sheet_, name, value);
+                sheet_.setImportant(false);
             });
             sheet_.endPiece(text, tag, hash);
         });
@@ -407,7 +443,7 @@ public:
     void dropRule() { sheet_.dropRule(); }
 
 private:
-    FlatSheet& sheet_;
+    Stylesheet& sheet_;
     std::string piece_, name_, value_;  // buffers reused from rule to rule
 };
 
@@ -420,29 +456,9 @@ int parseStyleSheet(const char* text, Stylesheet& sheet) {
     return 0;
 }
 
-int parseStyleSheet(const char* text, FlatSheet& sheet) {
-    Scanner scanner;
-    if (!scanner.loadText(text)) return -1;
-    readRules(scanner, sheet);
-    return 0;
-}
-
 void readRules(Scanner& scanner, Stylesheet& sheet) {
-    StylesheetBuilder builder(sheet);
+    SheetBuilder builder(sheet);
     runRuleLoop(scanner, builder);
-}
-
-void readRules(Scanner& scanner, FlatSheet& sheet) {
-    FlatSheetBuilder builder(sheet);
-    runRuleLoop(scanner, builder);
-}
-
-std::unique_ptr<SelectorList> readSelectorList(std::string_view chunk) {
-    if (chunk.empty()) return nullptr;
-    auto list = StyleFactory::instance().createSelectorList();
-    std::string piece;
-    forEachSelectorText(chunk, piece, [&list](std::string_view text) { list->push_back(makeSelector(text)); });
-    return list;
 }
 
 // Trimming, collapsing each white-space run to its first character, and
@@ -473,36 +489,6 @@ void normaliseSelectorText(std::string& text) {
         i = next;
     }
     text.resize(out);
-}
-
-std::unique_ptr<Selector> makeSelector(std::string_view text) {
-    const StyleFactory& factory = StyleFactory::instance();
-    if (text == "*") return factory.createWildcardSelector();
-    // The "." test comes first, so a#b.c is element a#b with class c.
-    if (std::size_t dot = text.find('.'); dot != std::string_view::npos)
-        return factory.createDotSelector(text.substr(0, dot), text.substr(dot + 1));
-    if (std::size_t hash = text.find('#'); hash != std::string_view::npos)
-        return factory.createHashSelector(text.substr(0, hash), text.substr(hash + 1));
-    return factory.createSimpleSelector(text);
-}
-
-std::unique_ptr<DeclarationList> readDeclarationBlock(std::string_view chunk) {
-    if (chunk.empty()) return nullptr;
-    auto list = StyleFactory::instance().createDeclarationList();
-    DeclarationListSink sink(*list);
-    std::string nameBuffer, valueBuffer;
-    readDeclarations(chunk, sink, nameBuffer, valueBuffer, false);
-    return list;
-}
-
-void readDeclarations(std::string_view chunk, DeclarationSink& out, std::string& nameBuffer, std::string& valueBuffer,
-                      bool controlsInChunk) {
-    BlockReader reader(nameBuffer, valueBuffer, controlsInChunk);
-    BlockReader::forEachPiece(chunk, [&](const char* first, const char* last) {
-        reader.readPiece(first, last, [&out](std::string_view name, std::string_view value) {
-            dispatchDeclaration(out, name, value);
-        });
-    });
 }
 
 }  // namespace qm

@@ -1,7 +1,6 @@
 // The rule parser: turns CSS text into the rules of a Stylesheet.
 #pragma once
 
-#include "model/flat_sheet.h"
 #include "model/stylesheet.h"
 
 namespace qm {
@@ -10,7 +9,5 @@ namespace qm {
 // untouched) for empty text, otherwise 0. Nothing inside the text is an
 // error: what cannot be used is dropped.
 int parseStyleSheet(const char* text, Stylesheet& sheet);
-// The same rules into the import's flat sheet.
-int parseStyleSheet(const char* text, FlatSheet& sheet);
 
 }  // namespace qm

@@ -1,21 +1,30 @@
 // The text scanner: cuts CSS text into preludes and declaration blocks.
 //
-// What one pass recognises, at the cursor (controls are dropped from every
-// chunk, comments and delimiters may appear between any two characters):
+// What one pass recognises, at the cursor (white-space control characters
+// become one space each in every chunk, the other controls are dropped;
+// comments and delimiters may appear between any two characters):
 //
-//   pass        := ws* ( prelude-pass | block-pass )
-//   prelude     := { char - "{" - ";" }
-//   prelude-pass:= { prelude ";" }             text before a stray ";" is dropped
+//   pass        := ws* ( prelude-pass | block-pass | at-block-pass )
+//   prelude     := { char - "{" - ";" - "}" }
+//   prelude-pass:= { prelude ( ";" | "}" ) }   text before a stray ";" or "}" is dropped
 //                  ( prelude "{"               -> SCAN_RULE_BLOCK, or
 //                                                 SCAN_AT_RULE_BLOCK with an "@"
 //                  | prelude-with-"@" ";" ["}"] ) an at-rule statement: dropped
 //   block-pass  := { char - "}" } ( "}" | end ) -> SCAN_BLOCK_DONE
+//   at-block-pass := { char | string | comment | "{" at-block-pass }
+//                    ( "}" | end )             -> SCAN_BLOCK_DONE, empty chunk
+//   string      := '"' ... '"' | "'" ... "'"   a backslash escapes the next
+//                                              byte; a line feed ends it
 //   comment     := "/*" { char } "*/"          the "*" of "/*" may start "*/"
 //   delimiter   := "<!--" | "-->"              only with five characters left
 //
-// A block ends at the first "}": there is no nesting, and quotes,
-// parentheses and backslashes mean nothing to the scanner. A prelude that no
-// "{" follows before the end of the text produces nothing.
+// A rule's block ends at the first "}": quotes, parentheses and backslashes
+// mean nothing there. An at-rule's block (a media query's, a keyframes
+// list's) ends at the "}" that matches its "{", nested rules and all, and
+// nothing of it reaches the chunk: the parser drops at-rules whole. A "}"
+// outside any block closes nothing and is dropped with the text in front of
+// it. A prelude that no "{" follows before the end of the text produces
+// nothing.
 //
 // Both loops copy runs of ordinary characters in one go. A character is
 // ordinary when the character-by-character step would do nothing with it but
@@ -45,7 +54,7 @@ enum RunByte : unsigned char {
 struct StopBytes {
     std::array<RunByte, 256> prelude{};
     std::array<RunByte, 256> block{};
-    // For in-place preludes, what may end one: "{", ";", "@" and the
+    // For in-place preludes, what may end one: "{", ";", "@", "}" and the
     // terminating zero. Control characters stay in the chunk (whoever reads
     // it drops them); comments and delimiters are looked for afterwards.
     std::array<RunByte, 256> preludeEnd{};
@@ -57,9 +66,9 @@ StopBytes makeStopBytes() {
         const bool control = isControl(static_cast<unsigned char>(c));
         const bool mayStart = c == '/' || c == '<' || c == '-';
         const RunByte common = control ? RUN_STOP : mayStart ? RUN_CHECK : RUN_COPY;
-        t.prelude[c] = (c == '{' || c == ';' || c == '@') ? RUN_STOP : common;
+        t.prelude[c] = (c == '{' || c == ';' || c == '@' || c == '}') ? RUN_STOP : common;
         t.block[c] = c == '}' ? RUN_STOP : common;
-        t.preludeEnd[c] = (c == '{' || c == ';' || c == '@' || c == 0) ? RUN_STOP : RUN_COPY;
+        t.preludeEnd[c] = (c == '{' || c == ';' || c == '@' || c == '}' || c == 0) ? RUN_STOP : RUN_COPY;
     }
     return t;
 }
@@ -106,8 +115,14 @@ inline std::size_t runEnd(std::string_view text, std::size_t i, const std::array
     }
 }
 
+// What a control character leaves in a chunk: white space (tab, line feed,
+// vertical tab, form feed, carriage return) a space, the others nothing.
+inline void appendControl(std::string& out, unsigned char c) {
+    if (isSpace(c)) out.push_back(' ');
+}
+
 // The step both loops of the copying pass take first: copies the run of
-// ordinary characters at the cursor into out, or drops the control
+// ordinary characters at the cursor into out, or takes the control
 // characters there (no comment or delimiter starts at one, so a run of them
 // goes in one step). False when the cursor is at neither, and the character
 // there takes the full step.
@@ -119,8 +134,21 @@ bool copyRun(std::string_view s, std::size_t& cursor, std::string& out, const st
         return true;
     }
     if (!isControl(byteAt(s, cursor))) return false;
-    while (cursor < s.size() && isControl(byteAt(s, cursor))) ++cursor;
+    for (; cursor < s.size() && isControl(byteAt(s, cursor)); ++cursor) appendControl(out, byteAt(s, cursor));
     return true;
+}
+
+// How the skip of an at-rule's block treats a byte: whether it can open or
+// close a block, a string or a comment.
+std::array<bool, 256> makeAtBlockStops() {
+    std::array<bool, 256> t{};
+    for (unsigned char c : {'{', '}', '"', '\'', '/', '\0'}) t[c] = true;
+    return t;
+}
+
+const std::array<bool, 256>& atBlockStops() {
+    static const std::array<bool, 256> table = makeAtBlockStops();
+    return table;
 }
 
 }  // namespace
@@ -193,7 +221,7 @@ void Scanner::scanChunkInPlace() {
     const std::string_view s = sourceText;
     const StopBytes& stop = stopBytes();
     const bool prelude = scanState == SCAN_PRELUDE;
-    const bool block = scanState == SCAN_RULE_BLOCK || scanState == SCAN_AT_RULE_BLOCK;
+    const bool block = scanState == SCAN_RULE_BLOCK;
     if (prelude || block) {
         std::size_t start = cursor;
         while (start < n && isSpace(byteAt(s, start))) ++start;
@@ -226,6 +254,43 @@ void Scanner::scanChunkInPlace() {
     scanChunk();
 }
 
+// Skips an at-rule's block from the cursor (behind its "{") to behind the
+// "}" that matches it, or to the end of the text. Braces inside strings and
+// comments do not count.
+void Scanner::skipAtRuleBlock() {
+    const std::array<bool, 256>& stops = atBlockStops();
+    const std::size_t n = sourceText.size();
+    const char* const s = sourceText.data();  // followed by its zero byte
+    std::size_t depth = 1;
+    while (cursor < n) {
+        while (!stops[static_cast<unsigned char>(s[cursor])]) ++cursor;
+        if (cursor >= n) break;
+        const char c = s[cursor];
+        if (c == '{') {
+            ++depth;
+            ++cursor;
+        } else if (c == '}') {
+            ++cursor;
+            if (--depth == 0) return;
+        } else if (c == '/') {
+            if (cursor + 1 < n && s[cursor + 1] == '*') {
+                const std::size_t close = sourceText.find("*/", cursor + 2);
+                cursor = close == std::string_view::npos ? n : close + 2;
+            } else {
+                ++cursor;
+            }
+        } else if (c == '"' || c == '\'') {
+            // A string ends at its quote, or unclosed at a line feed.
+            for (++cursor; cursor < n && s[cursor] != c && s[cursor] != '\n'; ++cursor)
+                if (s[cursor] == '\\' && cursor + 1 < n) ++cursor;
+            if (cursor < n) ++cursor;
+        } else {
+            ++cursor;  // a zero byte inside the text cannot be: loadText stops at the first
+        }
+    }
+    cursor = n;
+}
+
 bool Scanner::chunkHasText() const {
     if (!inPlace_) return !chunkBuffer.empty();
     for (char c : inPlaceChunk_)
@@ -251,8 +316,19 @@ void Scanner::scanChunk() {
                 skipComments();
                 if (cursor >= n || s[cursor] == '{' || s[cursor] == ';') continue;
                 const char c = s[cursor];
+                if (c == '}') {
+                    // A "}" outside any block closes nothing: it goes with
+                    // the text in front of it, an "@" there included.
+                    chunkBuffer.clear();
+                    scanState = SCAN_PRELUDE;
+                    ++cursor;
+                    continue;
+                }
                 if (c == '@') scanState = SCAN_AT_RULE_BLOCK;
-                if (!isControl(static_cast<unsigned char>(c))) chunkBuffer.push_back(c);
+                if (isControl(static_cast<unsigned char>(c)))
+                    appendControl(chunkBuffer, static_cast<unsigned char>(c));
+                else
+                    chunkBuffer.push_back(c);
                 ++cursor;
             }
             if (cursor >= n) break;  // no "{" follows: the prelude comes to nothing
@@ -270,7 +346,12 @@ void Scanner::scanChunk() {
             } else {
                 ++cursor;  // a stray ";": the next turn starts a new prelude
             }
-        } else if (scanState == SCAN_RULE_BLOCK || scanState == SCAN_AT_RULE_BLOCK) {
+        } else if (scanState == SCAN_AT_RULE_BLOCK) {
+            chunkBuffer.clear();
+            skipAtRuleBlock();
+            scanState = SCAN_BLOCK_DONE;
+            finished = true;
+        } else if (scanState == SCAN_RULE_BLOCK) {
             chunkBuffer.clear();
             while (cursor < n && s[cursor] != '}') {
                 if (copyRun(s, cursor, chunkBuffer, stop.block)) continue;
@@ -279,7 +360,10 @@ void Scanner::scanChunk() {
                 // A "}" that a comment skip lands on is still copied; the
                 // loop then stops in front of it.
                 const char c = s[cursor];
-                if (!isControl(static_cast<unsigned char>(c))) chunkBuffer.push_back(c);
+                if (isControl(static_cast<unsigned char>(c)))
+                    appendControl(chunkBuffer, static_cast<unsigned char>(c));
+                else
+                    chunkBuffer.push_back(c);
                 if (c != '}') ++cursor;
             }
             scanState = SCAN_BLOCK_DONE;

@@ -4,8 +4,10 @@
 // the next chunk out of the text: either the text in front of a "{" (a rule's
 // selector prelude, or an at-rule's prelude) or the text between "{" and the
 // first "}" (a declaration block). Comments, the HTML comment delimiters
-// "<!--" and "-->" and control characters are removed on the way, and
-// at-rules are recognised so that the rule parser can drop them. There are no
+// "<!--" and "-->" and control characters are removed on the way (white
+// space among them becomes a space), and at-rules are recognised so that the
+// rule parser can drop them: an at-rule's block is skipped whole, up to the
+// "}" that matches its "{". There are no
 // tokens: the output is the plain string chunkBuffer plus scanState, which
 // says what kind of chunk was just read.
 //
@@ -78,6 +80,7 @@ private:
     };
     std::size_t nextByte(NextByte& memo, char byte, std::size_t from) const;
     bool commentOrDelimiterIn(std::size_t first, std::size_t last);
+    void skipAtRuleBlock();
 
     std::string_view sourceText;  // the text being parsed; its terminating zero follows it
     std::size_t cursor = 0;  // next character to read; never past the end

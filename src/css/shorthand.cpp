@@ -18,14 +18,14 @@
 namespace qm {
 namespace {
 
-constexpr BoxFamily kMargin{{PROP_MARGIN_TOP, PROP_MARGIN_RIGHT, PROP_MARGIN_BOTTOM, PROP_MARGIN_LEFT}};
-constexpr BoxFamily kPadding{{PROP_PADDING_TOP, PROP_PADDING_RIGHT, PROP_PADDING_BOTTOM, PROP_PADDING_LEFT}};
+constexpr BoxFamily kMargin{{PROP_MARGIN_LEFT, PROP_MARGIN_TOP, PROP_MARGIN_RIGHT, PROP_MARGIN_BOTTOM}};
+constexpr BoxFamily kPadding{{PROP_PADDING_LEFT, PROP_PADDING_TOP, PROP_PADDING_RIGHT, PROP_PADDING_BOTTOM}};
 constexpr BoxFamily kBorderWidth{
-    {PROP_BORDER_TOP_WIDTH, PROP_BORDER_RIGHT_WIDTH, PROP_BORDER_BOTTOM_WIDTH, PROP_BORDER_LEFT_WIDTH}};
+    {PROP_BORDER_LEFT_WIDTH, PROP_BORDER_TOP_WIDTH, PROP_BORDER_RIGHT_WIDTH, PROP_BORDER_BOTTOM_WIDTH}};
 constexpr BoxFamily kBorderStyle{
-    {PROP_BORDER_TOP_STYLE, PROP_BORDER_RIGHT_STYLE, PROP_BORDER_BOTTOM_STYLE, PROP_BORDER_LEFT_STYLE}};
+    {PROP_BORDER_LEFT_STYLE, PROP_BORDER_TOP_STYLE, PROP_BORDER_RIGHT_STYLE, PROP_BORDER_BOTTOM_STYLE}};
 constexpr BoxFamily kBorderColor{
-    {PROP_BORDER_TOP_COLOR, PROP_BORDER_RIGHT_COLOR, PROP_BORDER_BOTTOM_COLOR, PROP_BORDER_LEFT_COLOR}};
+    {PROP_BORDER_LEFT_COLOR, PROP_BORDER_TOP_COLOR, PROP_BORDER_RIGHT_COLOR, PROP_BORDER_BOTTOM_COLOR}};
 
 // A colour word as the colour test leaves it: trimmed, and lower-cased when
 // the test came to the colour names, which only a name of at most
@@ -130,6 +130,14 @@ std::string_view pixels(int n) {
     }
 }
 
+// A word that opens with a number is a size (with a line height behind a
+// "/"), whether or not the gate takes its unit: no family name starts so.
+bool startsWithNumber(std::string_view word) {
+    if (word.empty()) return false;
+    if (isDigit(static_cast<unsigned char>(word[0]))) return true;
+    return word.size() > 1 && word[0] == '.' && isDigit(static_cast<unsigned char>(word[1]));
+}
+
 }  // namespace
 
 void dispatchDeclaration(DeclarationSink& out, std::string_view name, std::string_view value) {
@@ -154,11 +162,6 @@ void dispatchDeclaration(DeclarationSink& out, std::string_view name, std::strin
     // Everything else, outline included, which the acceptance table rejects.
     default: addLonghand(out, id, value); return;
     }
-}
-
-void dispatchDeclaration(DeclarationList& declarations, std::string_view name, std::string_view value) {
-    DeclarationListSink sink(declarations);
-    dispatchDeclaration(sink, name, value);
 }
 
 void expandBoxSides(DeclarationSink& out, std::string_view value, const BoxFamily& family) {
@@ -234,6 +237,7 @@ void expandListStyle(DeclarationSink& out, std::string_view value) {
     forEachWord(value, [&](std::string_view word) {
         const ValueId k = valueIdByName(word);  // as written: letter case matters here
         switch (k) {
+        case VAL_NONE: addLonghand(out, PROP_LIST_STYLE_TYPE, word); break;  // no marker (and no image)
         case VAL_OUTSIDE:
         case VAL_INSIDE: addLonghand(out, PROP_LIST_STYLE_POSITION, word); break;
         case VAL_DISC:
@@ -281,7 +285,10 @@ void expandFontFamily(DeclarationSink& out, std::string_view value) {
 //   style   := italic | oblique | normal             -> font-style
 //   variant := small-caps                            -> font-variant
 //   weight  := bold | bolder | lighter | light | 100..900 -> font-weight
-//   size    := digits or length, optionally "/" line-height
+//   size    := digits, a length or any word opening with a number,
+//              optionally "/" line-height, also with blanks around the "/"
+//              (the line height is judged by the line-height gate: a
+//              length, a bare number or normal)
 //   family  := the first other word; a word opening with a quote takes the
 //              value up to the matching quote
 // Keywords and sizes are judged and stored lower-cased; the family keeps its
@@ -294,6 +301,8 @@ void expandFontFamily(DeclarationSink& out, std::string_view value) {
 void expandFont(DeclarationSink& out, std::string_view value) {
     const std::size_t n = value.size();
     bool familySent = false;
+    bool sizeSeen = false;        // a size word was read
+    bool lineHeightNext = false;  // the word before was a "/" on its own
     std::size_t pos = 0;
     for (;;) {
         std::size_t space = value.find(' ', pos);
@@ -302,14 +311,24 @@ void expandFont(DeclarationSink& out, std::string_view value) {
         const LowerCopy lower(value.substr(wordStart, space - wordStart));
         const std::string_view word = lower.view();
         const ValueId k = valueIdByName(word);
-        if (k == VAL_ITALIC || k == VAL_OBLIQUE || k == VAL_NORMAL) {
+        if (lineHeightNext) {
+            // "size / line-height" written with blanks around the "/".
+            addLonghand(out, PROP_LINE_HEIGHT, word);
+            lineHeightNext = false;
+        } else if (sizeSeen && !word.empty() && word[0] == '/') {
+            if (word.size() == 1)
+                lineHeightNext = true;
+            else
+                addLonghand(out, PROP_LINE_HEIGHT, word.substr(1));
+        } else if (k == VAL_ITALIC || k == VAL_OBLIQUE || k == VAL_NORMAL) {
             addLonghand(out, PROP_FONT_STYLE, word);
         } else if (k == VAL_SMALL_CAPS) {
             addLonghand(out, PROP_FONT_VARIANT, word);
         } else if (k == VAL_BOLD || k == VAL_BOLDER || k == VAL_LIGHTER || k == VAL_LIGHT ||
                    (k >= VAL_100 && k <= VAL_900)) {
             addLonghand(out, PROP_FONT_WEIGHT, word);
-        } else if (isDigits(word) || isLength(word)) {
+        } else if (isDigits(word) || isLength(word) || startsWithNumber(word)) {
+            sizeSeen = true;
             const std::size_t slash = word.find('/');
             if (slash != std::string_view::npos) {
                 addLonghand(out, PROP_FONT_SIZE, word.substr(0, slash));

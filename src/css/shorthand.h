@@ -12,29 +12,20 @@
 
 #include <string_view>
 
+#include "model/box_side.h"
 #include "model/stylesheet.h"
 
 namespace qm {
 
-// The four sides of a box, in the order of the shorthand families.
-enum BoxSide : int {
-    SIDE_TOP = 0,     // "top"
-    SIDE_RIGHT = 1,   // "right"
-    SIDE_BOTTOM = 2,  // "bottom"
-    SIDE_LEFT = 3,    // "left"
-};
-
 // The four longhands of a box family (margin, padding, border-width,
 // border-style, border-color), indexed by BoxSide.
 struct BoxFamily {
-    PropertyId side[4];  // top, right, bottom, left
+    PropertyId side[4];  // left, top, right, bottom
 };
 
 // Looks the property up (any letter case; unknown names are dropped) and
 // sends the pair to its handler or to addLonghand. value may end in spaces.
 void dispatchDeclaration(DeclarationSink& out, std::string_view name, std::string_view value);
-// The same, appending Declarations to a list.
-void dispatchDeclaration(DeclarationList& declarations, std::string_view name, std::string_view value);
 
 // One to four words spread over the four sides; other word counts give
 // nothing.

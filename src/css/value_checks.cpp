@@ -30,6 +30,22 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
+bool equalsLower(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (lowerAscii(text[i]) != lower[i]) return false;
+    return true;
+}
+
+// inherit, initial, unset and revert, in any letter case: they name where a
+// value comes from in a cascade the records do not have, and are no value.
+bool isCascadeKeyword(std::string_view value) {
+    static constexpr std::string_view kKeywords[] = {"inherit", "initial", "unset", "revert"};
+    for (std::string_view keyword : kKeywords)
+        if (equalsLower(value, keyword)) return true;
+    return false;
+}
+
 }  // namespace
 
 LowerCopy::LowerCopy(std::string_view text) {
@@ -58,17 +74,8 @@ void addLonghand(DeclarationSink& out, PropertyId id, std::string_view value) {
     if (isValueAccepted(id, value)) out.add(id, value);
 }
 
-void addLonghand(DeclarationList& declarations, std::string_view name, std::string_view value) {
-    DeclarationListSink sink(declarations);
-    addLonghand(sink, name, value);
-}
-
-void addLonghand(DeclarationList& declarations, PropertyId id, std::string_view value) {
-    DeclarationListSink sink(declarations);
-    addLonghand(sink, id, value);
-}
-
 bool isValueAccepted(PropertyId id, std::string_view value) {
+    if (isCascadeKeyword(value)) return false;
     // Rows that look at the value as written.
     switch (id) {
     case PROP_FONT_FAMILY:
@@ -123,8 +130,9 @@ bool isValueAccepted(PropertyId id, std::string_view value) {
         return oneOf(keyword(), {VAL_NORMAL, VAL_BOLD, VAL_BOLDER, VAL_LIGHTER, VAL_LIGHT, VAL_100, VAL_200, VAL_300,
                          VAL_400, VAL_500, VAL_600, VAL_700, VAL_800, VAL_900});
     case PROP_HEIGHT: return isLength(lower) || keyword() == VAL_AUTO;
-    case PROP_LETTER_SPACING:
-    case PROP_LINE_HEIGHT: return isLength(lower) || keyword() == VAL_NORMAL;
+    case PROP_LETTER_SPACING: return isLength(lower) || keyword() == VAL_NORMAL;
+    // A bare number is a multiple of the font size.
+    case PROP_LINE_HEIGHT: return isLength(lower) || isNumber(lower) || keyword() == VAL_NORMAL;
     case PROP_LIST_STYLE_POSITION: return oneOf(keyword(), {VAL_INSIDE, VAL_OUTSIDE});
     case PROP_LIST_STYLE_TYPE:
         // hebrew, cjk-ideographic and the kana styles are keywords but are
@@ -186,8 +194,11 @@ bool isLength(std::string_view text) {
     const unsigned char first = static_cast<unsigned char>(text[0]);
     if (!isDigit(first) && first != '-' && first != '.') return false;
     std::size_t i = (first == '-') ? 1 : 0;
-    while (i < text.size() && (isDigit(static_cast<unsigned char>(text[i])) || text[i] == '.')) ++i;
-    if (i == text.size()) return false;  // a bare number is no length
+    bool nonZero = false;
+    for (; i < text.size() && (isDigit(static_cast<unsigned char>(text[i])) || text[i] == '.'); ++i)
+        nonZero = nonZero || (text[i] >= '1' && text[i] <= '9');
+    // A bare number is no length, except 0, which needs no unit.
+    if (i == text.size()) return !nonZero && isNumber(text.substr(first == '-' ? 1 : 0));
     const char u = text[i];
     bool result = (u == '%');
     if (++i == text.size()) return result;
@@ -196,6 +207,20 @@ bool isLength(std::string_view text) {
     for (std::string_view unit : kUnits)
         if (u == unit[0] && v == unit[1]) return true;
     return result;
+}
+
+bool isNumber(std::string_view text) {
+    bool digit = false, point = false;
+    for (char c : text) {
+        if (isDigit(static_cast<unsigned char>(c))) {
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
 }
 
 bool isDigits(std::string_view text) {

@@ -3,8 +3,8 @@
 //
 // addLonghand looks the property up, trims the value, checks it against the
 // per-property acceptance table and only then hands the longhand to its
-// sink, which makes the Declaration (or its flat record). Values stay text:
-// nothing here converts units or numbers.
+// sink, the style sheet being read. Values stay text: nothing here
+// converts units or numbers.
 #pragma once
 
 #include <cstddef>
@@ -23,18 +23,20 @@ namespace qm {
 void addLonghand(DeclarationSink& out, std::string_view name, std::string_view value);
 // The same gate for a property that has already been looked up.
 void addLonghand(DeclarationSink& out, PropertyId id, std::string_view value);
-// Both, appending Declarations to a list.
-void addLonghand(DeclarationList& declarations, std::string_view name, std::string_view value);
-void addLonghand(DeclarationList& declarations, PropertyId id, std::string_view value);
 
 // The acceptance table: whether value (lower-cased inside) may be stored for
-// the property. Unknown properties and shorthands are never accepted.
+// the property. Unknown properties and shorthands are never accepted, and
+// no property accepts inherit, initial, unset or revert.
 bool isValueAccepted(PropertyId id, std::string_view value);
 
 // A number (digits and "." in any mix, one leading "-", no digit required)
 // followed by "%" or by one of the units cm em in mm pt px pc, compared in
 // lower case as written. Only the two characters after the number count.
+// A zero needs no unit: "0", "-0", "0.0" and ".0" are lengths too.
 bool isLength(std::string_view text);
+
+// Digits with at most one point and at least one digit; no sign, no unit.
+bool isNumber(std::string_view text);
 
 // Only the digits 0..9; true for the empty text.
 bool isDigits(std::string_view text);

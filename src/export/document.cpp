@@ -53,9 +53,9 @@ StyleTableLocation locateStyleRecords(const std::uint8_t* block, std::size_t siz
     if (header.entryCount != 0) {
         pos = header.entryOffset;
         for (std::uint32_t i = 0; i < header.entryCount; ++i) {
-            requireInside(pos, eb::ENTRY_HEAD_BYTES, size);
-            const std::uint32_t dataLength = loadU32(block + pos + eb::ENTRY_DATA_LENGTH_OFFSET);
-            pos += eb::ENTRY_HEAD_BYTES + std::uint64_t(dataLength);
+            requireInside(pos, eb::FIXED_ENTRY_HEAD_BYTES, size);
+            const std::uint32_t dataLength = loadU32(block + pos + eb::FIXED_ENTRY_DATA_LENGTH_OFFSET);
+            pos += eb::FIXED_ENTRY_HEAD_BYTES + std::uint64_t(dataLength);
         }
     } else {
         pos = header.sectionOffset;
@@ -72,7 +72,7 @@ StyleTableLocation locateStyleRecords(const std::uint8_t* block, std::size_t siz
 
     // The style table chunk; a short one means the document has no styles.
     requireInside(pos, eb::CHUNK_LEAD_BYTES, size);
-    const std::uint32_t chunkLength = loadU32(block + pos + 4);
+    const std::uint32_t chunkLength = loadU32(block + pos + eb::CHUNK_LENGTH_OFFSET);
     if (chunkLength < eb::CHUNK_MIN_STYLED_LENGTH) return where;
 
     const std::uint64_t table = pos + eb::CHUNK_LEAD_BYTES;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/host_record.h"
+#include "base/record_fields.h"
 
 namespace qm {
 
@@ -54,13 +55,43 @@ struct StyleTableLocation {
 StyleTableLocation locateStyleRecords(const std::uint8_t* block, std::size_t size, const DocumentHeader& header);
 
 // The parts of a fixed part that the based-on reduction compares a child
-// with: the font height, weight and flags (offsets 10..22), the ANSI face
-// name (28..59), the colours and the paragraph fields (142..169) and the
+// with: every style field of the record's field table but the UTF-16 face
+// name, which follows the ANSI one. Adjacent fields make one range, so the
+// table gives the font height (10..11), weight and flags (18..22), the ANSI
+// face name (28..59), the colours and paragraph fields (142..169) and the
 // list fields (212..227), as offsets [first, last).
 struct FieldRange {
     std::size_t first, last;
 };
-constexpr FieldRange kComparedRanges[] = {{10, 23}, {28, 60}, {142, 170}, {212, 228}};
+
+namespace compared {
+constexpr bool isCompared(const RecordField& f) { return f.type != FieldType::wide64; }
+// The ranges in record order; fills out (when given) and returns how many.
+constexpr std::size_t collect(FieldRange* out) {
+    std::size_t n = 0;
+    FieldRange current{0, 0};
+    for (const RecordField& f : RECORD_FIELDS) {
+        if (!isCompared(f)) continue;
+        const std::size_t last = f.offset + fieldBytes(f.type);
+        if (n > 0 && f.offset <= current.last) {
+            if (last > current.last) current.last = last;
+        } else {
+            if (n > 0 && out) out[n - 1] = current;
+            current = {f.offset, last};
+            ++n;
+        }
+    }
+    if (n > 0 && out) out[n - 1] = current;
+    return n;
+}
+constexpr auto ranges() {
+    std::array<FieldRange, collect(nullptr)> out{};
+    collect(out.data());
+    return out;
+}
+}  // namespace compared
+
+constexpr auto kComparedRanges = compared::ranges();
 
 // Where the byte at record offset off lies when the ranges are packed back
 // to back (off must lie in one of them).
@@ -95,14 +126,16 @@ public:
     std::uint32_t backColor() const { return u32(recoff::backColor); }
 
 private:
-    // comparedPlace for every offset below 228, looked up.
-    static constexpr std::array<std::uint8_t, 228> kPlaces = [] {
-        std::array<std::uint8_t, 228> places{};
+    // comparedPlace for every offset below the end of the last range,
+    // looked up.
+    static constexpr std::size_t kEnd = kComparedRanges.back().last;
+    static constexpr std::array<std::uint8_t, kEnd> kPlaces = [] {
+        std::array<std::uint8_t, kEnd> places{};
         for (std::size_t off = 0; off < places.size(); ++off) places[off] = std::uint8_t(comparedPlace(off));
         return places;
     }();
     static std::size_t place(std::size_t off) { return kPlaces[off]; }
-    std::array<std::uint8_t, comparedPlace(228)> bytes_{};
+    std::array<std::uint8_t, comparedPlace(kEnd)> bytes_{};
 };
 
 // The style records of the document block as the export works on them,

@@ -105,10 +105,10 @@ void CssExporter::writeStyles() {
     for (const Exported& e : exported) {
         if (memoryOutput()) memorySink_.setProgress(++done, exported.size());
         const RecordView record = records.working(e.record);
-        reduceAgainstBasedOn(records, e.record, record);
+        const Reduction reduction = reduceAgainstBasedOn(records, e.record, record);
         records.keep(e.record, record);
         const bool bodyStyle = records.storedNameBytes(e.record) == 10 && records.nameStartsWith(e.record, "body");
-        mapRecord(record, bodyStyle, pixelsPerInch_, rule);
+        mapRecord(record, bodyStyle, pixelsPerInch_, rule, &reduction);
         const std::string_view selector(selectors.data() + selectorStart, e.selectorEnd - selectorStart);
         writer_.writeRule(selector, rule);
         selectorStart = e.selectorEnd;

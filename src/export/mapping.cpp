@@ -108,68 +108,98 @@ namespace {
 
 // Clears in child the values it shares with parent: a RecordView, or the
 // ComparedFields kept of a reduced parent.
+// Returns the ReducedField bits of the fields it cleared.
 template <class Fields>
-void reduceFields(const RecordView& child, const Fields& parent) {
+std::uint32_t reduceFields(const RecordView& child, const Fields& parent) {
+    std::uint32_t cleared = 0;
     if (child.fontHeight() == parent.fontHeight()) {
         child.setFontHeight(0);
         child.clearCharMask(CHAR_SIZE);
+        cleared |= RF_FONT_SIZE;
     }
     if (faceText(child) == faceText(parent)) {
         std::memset(child.faceNameBytes(), 0, FACE_NAME_BYTES);
         std::memset(child.faceNameWideBytes(), 0, 2 * FACE_NAME_WIDE_UNITS);
         child.clearCharMask(CHAR_FACE);
+        cleared |= RF_FACE;
     }
     if (child.fontWeight() == parent.fontWeight()) {
         child.setFontWeight(0);
         child.clearCharMask(CHAR_WEIGHT);
+        cleared |= RF_WEIGHT;
     }
-    if (clearEqual8(child, parent, recoff::italic)) child.clearCharMask(CHAR_ITALIC);
-    if (clearEqual8(child, parent, recoff::underline)) child.clearCharMask(CHAR_UNDERLINE);
-    if (clearEqual8(child, parent, recoff::strikeOut)) child.clearCharMask(CHAR_STRIKE);
+    if (clearEqual8(child, parent, recoff::italic)) {
+        child.clearCharMask(CHAR_ITALIC);
+        cleared |= RF_ITALIC;
+    }
+    if (clearEqual8(child, parent, recoff::underline)) {
+        child.clearCharMask(CHAR_UNDERLINE);
+        cleared |= RF_UNDERLINE;
+    }
+    if (clearEqual8(child, parent, recoff::strikeOut)) {
+        child.clearCharMask(CHAR_STRIKE);
+        cleared |= RF_STRIKE;
+    }
     // An inherited text colour goes back to "no colour", as the background
     // does; storing black instead would make the child state #000000.
     if (child.textColor() == parent.textColor()) {
         child.setTextColor(TEXT_COLOR_UNSET);
         child.clearCharMask(CHAR_TEXT_COLOR);
+        cleared |= RF_TEXT_COLOR;
     }
     if (child.backColor() == parent.backColor()) {
         child.setBackColor(BACK_COLOR_CLEARED);
         child.clearCharMask(CHAR_BACK_COLOR);
+        cleared |= RF_BACK_COLOR;
     }
-    static constexpr std::size_t paragraphFields[] = {
-        recoff::paraFlags,   recoff::leftIndent,  recoff::rightIndent, recoff::firstIndent, recoff::spaceBefore,
-        recoff::spaceAfter,  recoff::lineSpacing, recoff::frameFlags,  recoff::frameWidth,  recoff::frameDistance,
+    static constexpr struct {
+        std::size_t offset;
+        std::uint32_t field;
+    } paragraphFields[] = {
+        {recoff::paraFlags, RF_PARA_FLAGS},     {recoff::leftIndent, RF_LEFT_INDENT},
+        {recoff::rightIndent, RF_RIGHT_INDENT}, {recoff::firstIndent, RF_FIRST_INDENT},
+        {recoff::spaceBefore, RF_SPACE_BEFORE}, {recoff::spaceAfter, RF_SPACE_AFTER},
+        {recoff::lineSpacing, RF_LINE_SPACING}, {recoff::frameFlags, RF_FRAME_FLAGS},
+        {recoff::frameWidth, RF_FRAME_WIDTH},   {recoff::frameDistance, RF_FRAME_DISTANCE},
     };
-    for (std::size_t offset : paragraphFields) clearEqual16(child, parent, offset, 0);
-    clearEqual16(child, parent, recoff::listKind, LIST_NONE);
+    for (const auto& f : paragraphFields)
+        if (clearEqual16(child, parent, f.offset, 0)) cleared |= f.field;
+    if (clearEqual16(child, parent, recoff::listKind, LIST_NONE)) cleared |= RF_LIST_KIND;
     static constexpr std::size_t numberingFields[] = {
         recoff::listField214, recoff::listField217, recoff::listField221, recoff::listField223, recoff::listField226,
     };
-    for (std::size_t offset : numberingFields) clearEqual16(child, parent, offset, 0);
-    clearEqual8(child, parent, recoff::bulletChar);
+    bool numbering = true;
+    for (std::size_t offset : numberingFields) numbering = clearEqual16(child, parent, offset, 0) && numbering;
+    if (numbering) cleared |= RF_NUMBERING;
+    if (clearEqual8(child, parent, recoff::bulletChar)) cleared |= RF_BULLET;
+    return cleared;
 }
 
 }  // namespace
 
-void reduceAgainstBasedOn(StyleRecords& records, std::size_t index, const RecordView& child) {
+Reduction reduceAgainstBasedOn(StyleRecords& records, std::size_t index, const RecordView& child) {
+    Reduction reduction;
     const std::int16_t basedOn = child.basedOn();
-    if (basedOn <= 1) return;
+    if (basedOn <= 1) return reduction;
     // A number past the end of the table refers to no record.
-    if (std::size_t(basedOn) > records.count()) return;
+    if (std::size_t(basedOn) > records.count()) return reduction;
     const std::size_t parentIndex = std::size_t(basedOn) - 1;
-    if (records.namedBody(parentIndex)) return;
+    if (records.namedBody(parentIndex)) return reduction;
+    reduction.reduced = true;
+    std::memcpy(reduction.own.data(), child.bytes(), RECORD_FIXED_BYTES);
     if (parentIndex == index) {
         // A record based on its own number: every comparison reads both
         // before it writes, so this simply clears everything.
-        reduceFields(child, child);
+        reduction.cleared = reduceFields(child, child);
     } else if (const ComparedFields* reduced = records.reduced(parentIndex)) {
-        reduceFields(child, *reduced);
+        reduction.cleared = reduceFields(child, *reduced);
     } else {
         // Not reduced (yet): compared as the host stored it.
-        reduceFields(child, records.storedCopy(parentIndex));
+        reduction.cleared = reduceFields(child, records.storedCopy(parentIndex));
     }
     // Single spacing is what a reduced style gets anyway.
     if (child.lineSpacing() == 100) child.setLineSpacing(0);
+    return reduction;
 }
 
 // No code page takes more than three bytes for a UTF-16 unit, so the text
@@ -269,49 +299,64 @@ void RuleText::grow(std::size_t more) {
     capacity_ = capacity;
 }
 
-void mapRecord(RecordView r, bool bodyStyle, int pixelsPerInch, RuleText& out) {
+void mapRecord(RecordView reducedRecord, bool bodyStyle, int pixelsPerInch, RuleText& out,
+               const Reduction* reduction) {
     out.clear();
+    // Values come from the record's own fields; the reduced record differs
+    // from them only in the fields the reduction cleared, whose declarations
+    // are left out, and in the single spacing it drops.
+    const bool reduced = reduction && reduction->reduced;
+    const RecordView r = reduced ? reduction->ownView() : reducedRecord;
+    const std::uint32_t cleared = reduced ? reduction->cleared : 0;
+    // A declaration is stated unless every field it is made from was cleared.
+    auto stated = [&](std::uint32_t fields) { return (cleared & fields) != fields; };
     const bool paragraph = r.styleKind() == STYLE_PARAGRAPH;
     const std::uint32_t charMask = r.charMask();
     auto present = [&](std::uint32_t bit) { return paragraph || (charMask & bit) != 0; };
 
     if (paragraph) {
         const std::uint16_t flags = r.paraFlags();
-        switch (flags & PF_ALIGN_MASK) {
-        case PF_ALIGN_LEFT: out.add(PROP_TEXT_ALIGN, "left"); break;
-        case PF_ALIGN_RIGHT: out.add(PROP_TEXT_ALIGN, "right"); break;
-        case PF_ALIGN_CENTER: out.add(PROP_TEXT_ALIGN, "center"); break;
-        default: out.add(PROP_TEXT_ALIGN, "justify"); break;
-        }
-        if (flags & PF_KEEP_TOGETHER) out.add(PROP_PAGE_BREAK_INSIDE, "avoid");
-        if (flags & PF_KEEP_WITH_NEXT) out.add(PROP_PAGE_BREAK_AFTER, "avoid");
-        if (flags & PF_PAGE_BREAK_BEFORE) out.add(PROP_PAGE_BREAK_BEFORE, "always");
-        static constexpr struct { std::uint16_t bit; const char* lines; } widowRows[] = {
-            {PF_WIDOWS_2, "2"}, {PF_WIDOWS_3, "3"}, {PF_WIDOWS_4, "4"},
-        };
-        for (const auto& row : widowRows) {
-            if (!(flags & row.bit)) continue;
-            out.add(PROP_WIDOWS, row.lines);
-            out.add(PROP_ORPHANS, row.lines);
+        if (stated(RF_PARA_FLAGS)) {
+            switch (flags & PF_ALIGN_MASK) {
+            case PF_ALIGN_LEFT: out.add(PROP_TEXT_ALIGN, "left"); break;
+            case PF_ALIGN_RIGHT: out.add(PROP_TEXT_ALIGN, "right"); break;
+            case PF_ALIGN_CENTER: out.add(PROP_TEXT_ALIGN, "center"); break;
+            default: out.add(PROP_TEXT_ALIGN, "justify"); break;
+            }
+            if (flags & PF_KEEP_TOGETHER) out.add(PROP_PAGE_BREAK_INSIDE, "avoid");
+            if (flags & PF_KEEP_WITH_NEXT) out.add(PROP_PAGE_BREAK_AFTER, "avoid");
+            if (flags & PF_PAGE_BREAK_BEFORE) out.add(PROP_PAGE_BREAK_BEFORE, "always");
+            static constexpr struct { std::uint16_t bit; const char* lines; } widowRows[] = {
+                {PF_WIDOWS_2, "2"}, {PF_WIDOWS_3, "3"}, {PF_WIDOWS_4, "4"},
+            };
+            for (const auto& row : widowRows) {
+                if (!(flags & row.bit)) continue;
+                out.add(PROP_WIDOWS, row.lines);
+                out.add(PROP_ORPHANS, row.lines);
+            }
         }
         if (!bodyStyle) {
-            out.begin(PROP_MARGIN);
-            out.putPoints(r.spaceBefore());
-            out.put("pt ");
-            out.putPoints(r.rightIndent());
-            out.put("pt ");
-            out.putPoints(r.spaceAfter());
-            out.put("pt ");
-            out.putPoints(r.leftIndent());
-            out.put("pt");
-            out.end();
-            out.begin(PROP_TEXT_INDENT);
-            out.putPoints(r.firstIndent());
-            out.put("pt");
-            out.end();
+            if (stated(RF_SPACE_BEFORE | RF_RIGHT_INDENT | RF_SPACE_AFTER | RF_LEFT_INDENT)) {
+                out.begin(PROP_MARGIN);
+                out.putPoints(r.spaceBefore());
+                out.put("pt ");
+                out.putPoints(r.rightIndent());
+                out.put("pt ");
+                out.putPoints(r.spaceAfter());
+                out.put("pt ");
+                out.putPoints(r.leftIndent());
+                out.put("pt");
+                out.end();
+            }
+            if (stated(RF_FIRST_INDENT)) {
+                out.begin(PROP_TEXT_INDENT);
+                out.putPoints(r.firstIndent());
+                out.put("pt");
+                out.end();
+            }
         }
-        const std::uint16_t spacing = r.lineSpacing();
-        if (spacing != 0) {
+        const std::uint16_t spacing = reducedRecord.lineSpacing();
+        if (spacing != 0 && stated(RF_LINE_SPACING)) {
             out.begin(PROP_LINE_HEIGHT);
             if (spacing & 0x8000) {
                 out.putPoints(spacing & 0x7FFF);
@@ -323,58 +368,81 @@ void mapRecord(RecordView r, bool bodyStyle, int pixelsPerInch, RuleText& out) {
             out.end();
         }
         const unsigned sides = r.frameFlags() & FRAME_SIDES;
+        constexpr std::uint32_t frame = RF_FRAME_FLAGS | RF_FRAME_WIDTH | RF_FRAME_DISTANCE;
         if (sides != 0) {
-            out.add(PROP_BORDER_COLOR, "black");
-            out.add(PROP_BORDER_STYLE, (r.frameFlags() & FRAME_DOUBLE) ? "double" : "solid");
+            // Border and padding declarations without a display make a
+            // table cell of the style when the CSS is read again; "block"
+            // keeps it the framed paragraph it is.
+            if (stated(frame)) out.add(PROP_DISPLAY, "block");
+            if (stated(RF_FRAME_FLAGS)) {
+                out.add(PROP_BORDER_COLOR, "black");
+                out.add(PROP_BORDER_STYLE, (r.frameFlags() & FRAME_DOUBLE) ? "double" : "solid");
+            }
+            // The width and the padding go together: both stay unless the
+            // whole frame was cleared.
             char set[NUMBER_TEXT_BYTES + 2];
-            char* end = writeInteger(set, framePixels(r.frameWidth(), pixelsPerInch));
-            *end++ = 'p';
-            *end++ = 'x';
-            out.begin(PROP_BORDER_WIDTH);
-            putSideValues(out, sides, std::string_view(set, std::size_t(end - set)), "0px");
-            out.end();
-            end = writeTwipsAsPoints(set, r.frameDistance());
-            *end++ = 'p';
-            *end++ = 't';
-            out.begin(PROP_PADDING);
-            putSideValues(out, sides, std::string_view(set, std::size_t(end - set)), "0pt");
-            out.end();
+            if (stated(frame)) {
+                char* end = writeInteger(set, framePixels(r.frameWidth(), pixelsPerInch));
+                *end++ = 'p';
+                *end++ = 'x';
+                out.begin(PROP_BORDER_WIDTH);
+                putSideValues(out, sides, std::string_view(set, std::size_t(end - set)), "0px");
+                out.end();
+            }
+            if (stated(frame)) {
+                char* end = writeTwipsAsPoints(set, r.frameDistance());
+                *end++ = 'p';
+                *end++ = 't';
+                out.begin(PROP_PADDING);
+                putSideValues(out, sides, std::string_view(set, std::size_t(end - set)), "0pt");
+                out.end();
+            }
         }
-        if (r.listKind() != LIST_NONE) {
-            out.add(PROP_LIST_STYLE_TYPE, listStyleType(r));
-            out.add(PROP_LIST_STYLE_POSITION, r.firstIndent() < 0 ? "outside" : "inside");
+        // Kind 0 is a list kind never set, which is no list, as 1 is.
+        const std::uint16_t kind = r.listKind();
+        if (kind != LIST_NONE && kind != 0) {
+            const bool numbered = kind >= LIST_DECIMAL && kind <= LIST_LOWER_ROMAN;
+            if (stated(RF_LIST_KIND | (numbered ? 0u : std::uint32_t(RF_BULLET)))) out.add(PROP_LIST_STYLE_TYPE, listStyleType(r));
+            if (stated(RF_LIST_KIND | RF_FIRST_INDENT))
+                out.add(PROP_LIST_STYLE_POSITION, r.firstIndent() < 0 ? "outside" : "inside");
         }
     }
 
     const std::string_view face = faceText(r);
-    if (present(CHAR_FACE) && !face.empty()) out.add(PROP_FONT_FAMILY, face);
-    if (present(CHAR_SIZE) && r.fontHeight() != 0) {
+    if (present(CHAR_FACE) && !face.empty() && stated(RF_FACE)) out.add(PROP_FONT_FAMILY, face);
+    if (present(CHAR_SIZE) && r.fontHeight() != 0 && stated(RF_FONT_SIZE)) {
         out.begin(PROP_FONT_SIZE);
         out.putPoints(-std::int32_t(r.fontHeight()));
         out.put("pt");
         out.end();
     }
-    if (present(CHAR_WEIGHT) && r.fontWeight() != 0) out.add(PROP_FONT_WEIGHT, r.fontWeight() == 700 ? "bold" : "normal");
-    if (present(CHAR_ITALIC)) out.add(PROP_FONT_STYLE, r.italic() ? "italic" : "normal");
+    if (present(CHAR_WEIGHT) && r.fontWeight() != 0 && stated(RF_WEIGHT))
+        out.add(PROP_FONT_WEIGHT, r.fontWeight() == 700 ? "bold" : "normal");
+    if (present(CHAR_ITALIC) && stated(RF_ITALIC)) out.add(PROP_FONT_STYLE, r.italic() ? "italic" : "normal");
 
-    const bool underline = present(CHAR_UNDERLINE) && r.underline();
-    const bool strike = present(CHAR_STRIKE) && r.strikeOut();
-    if (underline || strike) {
-        out.begin(PROP_TEXT_DECORATION);
-        if (underline) out.put("underline ");
-        if (strike) out.put("line-through");
-        out.end();
-    } else if (r.styleKind() == STYLE_CHARACTER && (charMask & (CHAR_UNDERLINE | CHAR_STRIKE))) {
-        out.add(PROP_TEXT_DECORATION, "none");
+    if (stated(RF_UNDERLINE | RF_STRIKE)) {
+        const bool underline = present(CHAR_UNDERLINE) && r.underline();
+        const bool strike = present(CHAR_STRIKE) && r.strikeOut();
+        if (underline || strike) {
+            out.begin(PROP_TEXT_DECORATION);
+            if (underline) out.put("underline ");
+            if (strike) out.put("line-through");
+            out.end();
+        } else if (charMask & (CHAR_UNDERLINE | CHAR_STRIKE)) {
+            // A style that states "no decoration" says so in CSS too,
+            // paragraph styles as well as character styles: without it the
+            // statement would be lost on the way back.
+            out.add(PROP_TEXT_DECORATION, "none");
+        }
     }
 
-    if (present(CHAR_TEXT_COLOR) && r.textColor() != TEXT_COLOR_UNSET) {
+    if (present(CHAR_TEXT_COLOR) && r.textColor() != TEXT_COLOR_UNSET && stated(RF_TEXT_COLOR)) {
         out.begin(PROP_COLOR);
         out.putColor(r.textColor());
         out.end();
     }
     const std::uint32_t back = r.backColor();
-    if (present(CHAR_BACK_COLOR) && back != BACK_COLOR_CLEARED && back != BACK_COLOR_UNSET) {
+    if (present(CHAR_BACK_COLOR) && back != BACK_COLOR_CLEARED && back != BACK_COLOR_UNSET && stated(RF_BACK_COLOR)) {
         out.begin(PROP_BACKGROUND_COLOR);
         out.putColor(back);
         out.end();

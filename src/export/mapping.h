@@ -23,13 +23,49 @@ namespace qm {
 // without regard to case and every other unit compared exactly.
 bool equalsAsciiNoCase(std::u16string_view name, std::string_view ascii);
 
+// The fields the reduction compares, as bits of Reduction::cleared.
+enum ReducedField : std::uint32_t {
+    RF_FONT_SIZE = 1u << 0,
+    RF_FACE = 1u << 1,
+    RF_WEIGHT = 1u << 2,
+    RF_ITALIC = 1u << 3,
+    RF_UNDERLINE = 1u << 4,
+    RF_STRIKE = 1u << 5,
+    RF_TEXT_COLOR = 1u << 6,
+    RF_BACK_COLOR = 1u << 7,
+    RF_PARA_FLAGS = 1u << 8,
+    RF_LEFT_INDENT = 1u << 9,
+    RF_RIGHT_INDENT = 1u << 10,
+    RF_FIRST_INDENT = 1u << 11,
+    RF_SPACE_BEFORE = 1u << 12,
+    RF_SPACE_AFTER = 1u << 13,
+    RF_LINE_SPACING = 1u << 14,
+    RF_FRAME_FLAGS = 1u << 15,
+    RF_FRAME_WIDTH = 1u << 16,
+    RF_FRAME_DISTANCE = 1u << 17,
+    RF_LIST_KIND = 1u << 18,
+    RF_BULLET = 1u << 19,
+    RF_NUMBERING = 1u << 20,  // the numbering fields at 214, 217, 221, 223 and 226, all equal
+};
+
+// What the reduction of one record did: whether it ran, which fields it
+// found equal to the parent's (and cleared, even where both were 0), and
+// the record's fixed part as it was before, from which a declaration that
+// only some cleared fields go into is written.
+struct Reduction {
+    bool reduced = false;
+    std::uint32_t cleared = 0;  // ReducedField bits
+    mutable std::array<std::uint8_t, RECORD_FIXED_BYTES> own{};
+    RecordView ownView() const { return RecordView(own.data()); }
+};
+
 // Clears in child, the working copy of record index, the values it shares
 // with the record it is based on: that record as reduced when its turn has
 // come, else as the host stored it. Nothing happens when the based-on
 // number is 1 or less, larger than the number of records, or names a style
 // called body (in any case). Only the direct parent is compared. Never
-// fails.
-void reduceAgainstBasedOn(StyleRecords& records, std::size_t index, const RecordView& child);
+// fails. Returns what it did.
+Reduction reduceAgainstBasedOn(StyleRecords& records, std::size_t index, const RecordView& child);
 
 // Appends to out the selector text for a style name: the name in the
 // system ANSI code page with every space turned into an underscore. Raises
@@ -96,7 +132,7 @@ public:
     void putInteger(std::int32_t value);  // formatInteger
     void putColor(std::uint32_t color);   // "#" and formatColorHex
     // A declaration whose value is one text, of which one pair of enclosing
-    // quotes is dropped, as the style factory drops it from a declaration.
+    // quotes is dropped, as the style sheet drops it from a declaration.
     void add(PropertyId id, std::string_view value) {
         begin(id);
         put(strippedQuotes(value));
@@ -121,7 +157,13 @@ private:
 // order; rule stays empty when the record gives none. bodyStyle says that
 // the record is the body style (its nameBytes is 10 and its name starts
 // with body in any case), which has no margin or indent; pixelsPerInch
-// converts frame line widths to pixels.
-void mapRecord(RecordView record, bool bodyStyle, int pixelsPerInch, RuleText& rule);
+// converts frame line widths to pixels. For a reduced record, reduction
+// says what the reduction cleared: a declaration all of whose fields were
+// cleared is left out, and one that only some were is written from the
+// record's own values. The frame's colour and style are made from its
+// flags; its width and padding from the whole frame (flags, width and
+// distance), so they stay while any of those differs.
+void mapRecord(RecordView record, bool bodyStyle, int pixelsPerInch, RuleText& rule,
+               const Reduction* reduction = nullptr);
 
 }  // namespace qm

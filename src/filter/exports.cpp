@@ -9,17 +9,15 @@
 
 extern "C" {
 
-std::uint16_t QM_STDCALL QM_Import(std::uintptr_t reserved1, std::uintptr_t reserved2, const char* pszText,
-                                   qm::platform::MemHandle* phStyles, std::uintptr_t reserved5,
-                                   std::uintptr_t reserved6) {
+QM16_RESULT QM16_CALL QM_Import(QM16_UINT_PTR reserved1, QM16_UINT_PTR reserved2, const char* pszText,
+                                QM16_HGLOBAL* phStyles, QM16_UINT_PTR reserved5, QM16_UINT_PTR reserved6) {
     return qm::runConversion<qm::CssImporter>(reserved1, reserved2, pszText, phStyles, reserved5, reserved6);
 }
 
-std::uint16_t QM_STDCALL QM_Export(qm::platform::MemHandle hDocument, qm::platform::FileHandle hFile,
-                                   qm::platform::MemHandle* phText, const void* pHostInfo,
-                                   std::uint32_t* pcbWritten) {
+QM16_RESULT QM16_CALL QM_Export(QM16_HGLOBAL hDocument, QM16_HANDLE hFile, QM16_HGLOBAL* phText,
+                                const void* pHostInfo, QM16_UINT* pcbWritten) {
     return qm::runConversion<qm::CssExporter>(hDocument, hFile, phText, pHostInfo, pcbWritten);
 }
 
-void QM_STDCALL GetFilterInfo(void* pInfo) { qm::fillFilterInfo(pInfo); }
+void QM16_CALL GetFilterInfo(void* pInfo) { qm::fillFilterInfo(pInfo); }
 }

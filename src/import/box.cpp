@@ -20,7 +20,7 @@ enum FrameLine {
 // Which sides a border declaration covers, and whether it sets their width,
 // their line, or both.
 struct BorderTarget {
-    unsigned sides = 0;  // bit 1 << Side
+    unsigned sides = 0;  // bit 1 << BoxSide
     bool width = false;  // sets the width of its sides
     bool line = false;   // sets the line of its sides
 };
@@ -29,18 +29,18 @@ constexpr unsigned ALL_SIDES = 0xF;
 
 constexpr BorderTarget borderTargetOf(PropertyId id) {
     switch (id) {
-    case PROP_BORDER_LEFT_STYLE: return {1u << BOX_LEFT, false, true};
-    case PROP_BORDER_TOP_STYLE: return {1u << BOX_TOP, false, true};
-    case PROP_BORDER_RIGHT_STYLE: return {1u << BOX_RIGHT, false, true};
-    case PROP_BORDER_BOTTOM_STYLE: return {1u << BOX_BOTTOM, false, true};
-    case PROP_BORDER_LEFT_WIDTH: return {1u << BOX_LEFT, true, false};
-    case PROP_BORDER_TOP_WIDTH: return {1u << BOX_TOP, true, false};
-    case PROP_BORDER_RIGHT_WIDTH: return {1u << BOX_RIGHT, true, false};
-    case PROP_BORDER_BOTTOM_WIDTH: return {1u << BOX_BOTTOM, true, false};
-    case PROP_BORDER_LEFT: return {1u << BOX_LEFT, true, true};
-    case PROP_BORDER_TOP: return {1u << BOX_TOP, true, true};
-    case PROP_BORDER_RIGHT: return {1u << BOX_RIGHT, true, true};
-    case PROP_BORDER_BOTTOM: return {1u << BOX_BOTTOM, true, true};
+    case PROP_BORDER_LEFT_STYLE: return {1u << SIDE_LEFT, false, true};
+    case PROP_BORDER_TOP_STYLE: return {1u << SIDE_TOP, false, true};
+    case PROP_BORDER_RIGHT_STYLE: return {1u << SIDE_RIGHT, false, true};
+    case PROP_BORDER_BOTTOM_STYLE: return {1u << SIDE_BOTTOM, false, true};
+    case PROP_BORDER_LEFT_WIDTH: return {1u << SIDE_LEFT, true, false};
+    case PROP_BORDER_TOP_WIDTH: return {1u << SIDE_TOP, true, false};
+    case PROP_BORDER_RIGHT_WIDTH: return {1u << SIDE_RIGHT, true, false};
+    case PROP_BORDER_BOTTOM_WIDTH: return {1u << SIDE_BOTTOM, true, false};
+    case PROP_BORDER_LEFT: return {1u << SIDE_LEFT, true, true};
+    case PROP_BORDER_TOP: return {1u << SIDE_TOP, true, true};
+    case PROP_BORDER_RIGHT: return {1u << SIDE_RIGHT, true, true};
+    case PROP_BORDER_BOTTOM: return {1u << SIDE_BOTTOM, true, true};
     case PROP_BORDER: return {ALL_SIDES, true, true};
     default: return {};
     }
@@ -65,10 +65,10 @@ constexpr std::uint16_t BOX_FRAME_FLAG[4] = {FRAME_LEFT, FRAME_TOP, FRAME_RIGHT,
 unsigned boxSides(PropertyId id, PropertyId all, PropertyId left, PropertyId top, PropertyId right,
                   PropertyId bottom) {
     if (id == all) return ALL_SIDES;
-    if (id == left) return 1u << BOX_LEFT;
-    if (id == top) return 1u << BOX_TOP;
-    if (id == right) return 1u << BOX_RIGHT;
-    if (id == bottom) return 1u << BOX_BOTTOM;
+    if (id == left) return 1u << SIDE_LEFT;
+    if (id == top) return 1u << SIDE_TOP;
+    if (id == right) return 1u << SIDE_RIGHT;
+    if (id == bottom) return 1u << SIDE_BOTTOM;
     return 0;
 }
 
@@ -288,9 +288,9 @@ void mapMargins(MapContext& ctx) {
     // margin is held at 32767.
     auto store = [&](int side, std::int32_t v) {
         switch (side) {
-        case BOX_LEFT: rec.setLeftIndent(clampS16(v)); rec.addParaMask(PARA_LEFT_INDENT); break;
-        case BOX_TOP: rec.setSpaceBefore(clampS16(v)); rec.addParaMask(PARA_SPACE_BEFORE); break;
-        case BOX_RIGHT: rec.setRightIndent(clampS16(v)); rec.addParaMask(PARA_RIGHT_INDENT); break;
+        case SIDE_LEFT: rec.setLeftIndent(clampS16(v)); rec.addParaMask(PARA_LEFT_INDENT); break;
+        case SIDE_TOP: rec.setSpaceBefore(clampS16(v)); rec.addParaMask(PARA_SPACE_BEFORE); break;
+        case SIDE_RIGHT: rec.setRightIndent(clampS16(v)); rec.addParaMask(PARA_RIGHT_INDENT); break;
         default: rec.setSpaceAfter(clampS16(v)); rec.addParaMask(PARA_SPACE_AFTER); break;
         }
     };

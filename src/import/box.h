@@ -2,23 +2,17 @@
 // record treated as a table element, the paragraph frame built from the
 // border declarations, the cell paddings, the margins (indents and
 // paragraph spacing) and the layout entries for width, height, positioning,
-// offsets and float. Sides are always taken left, top, right, bottom.
+// offsets and float. Arrays of four sides are indexed by BoxSide: left, top,
+// right, bottom.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "import/mapping.h"
+#include "model/box_side.h"
 
 namespace qm {
-
-// Index of a side in the arrays of this file, in the host's order.
-enum BoxSide {
-    BOX_LEFT = 0,    // left side
-    BOX_TOP = 1,     // top side
-    BOX_RIGHT = 2,   // right side
-    BOX_BOTTOM = 3,  // bottom side
-};
 
 // Reads the border declarations in order and reports the frame they make
 // (FrameResult, in mapping.h), through the declarations' value cache when

@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
-#include "css/parser.h"
 #include "base/result.h"
+#include "base/text.h"
+#include "css/parser.h"
 #include "import/limits.h"
 
 namespace qm {
@@ -84,6 +86,25 @@ CssImporter::~CssImporter() {
     if (block_) platform::memFree(block_);
 }
 
+namespace {
+
+// Whether a text readable up to its zero byte begins with the rule that
+// declares it UTF-8: @charset "utf-8"; in any letter case, with either
+// quote. Nothing may stand in front of it, as CSS requires of that rule.
+bool declaresUtf8(const char* text) {
+    static constexpr std::string_view kHead = "@charset ", kName = "utf-8";
+    std::size_t i = 0;
+    for (char c : kHead)
+        if (lowerAscii(text[i++]) != c) return false;
+    const char quote = text[i++];
+    if (quote != '"' && quote != '\'') return false;
+    for (char c : kName)
+        if (lowerAscii(text[i++]) != c) return false;
+    return text[i] == quote && text[i + 1] == ';';
+}
+
+}  // namespace
+
 // Checks the output pointer (9) and the text (1), and leaves text_ pointing
 // at NUL-terminated ANSI text: the host's own for ANSI text, an owned copy
 // for UTF-16 text (either byte order, after its mark) and for UTF-8 text
@@ -106,6 +127,8 @@ void CssImporter::decodeText() {
         if (!platform::canReadString(pszText_)) raise(FLT_ERR_INPUT);
         if (bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
             decodeUtf8(pszText_ + 3);
+        else if (declaresUtf8(pszText_))
+            decodeUtf8(pszText_);  // the rule itself is an at-rule statement, which the reader drops
         else
             text_ = pszText_;
     }
@@ -201,7 +224,7 @@ void CssImporter::convertName(std::size_t index) {
     beginRecord(narrow ? selectorText.data() : nullptr);
     sheet_.resolve(index, values_);
     MapContext ctx(sheet_, index, values_, *this, wideScratch_, &valueCache_);
-    mapRecord(ctx);
+    mapDeclarations(ctx);
     // Only now are recordLength and the other fixed fields final.
     std::memcpy(record_.get(), fixed_.bytes.data(), RECORD_FIXED_BYTES);
     keepRecord();

@@ -1,7 +1,7 @@
 // CssImporter: the work object behind QM_Import, for one call.
 //
 // It checks the call's arguments, brings the CSS text into the ANSI code
-// page, parses it into a FlatSheet and produces one host style record for
+// page, parses it into a Stylesheet and produces one host style record for
 // every distinct selector text, in text order. Records are assembled one
 // at a time, kept packed, and unpacked at the end into a moveable
 // global-memory block of exactly their size, the import output block, whose
@@ -20,7 +20,7 @@
 #include "import/mapping.h"
 #include "import/name_set.h"
 #include "import/packed_records.h"
-#include "model/flat_sheet.h"
+#include "model/stylesheet.h"
 #include "platform/platform.h"
 
 namespace qm {
@@ -61,7 +61,7 @@ private:
     platform::MemHandle block_ = nullptr;  // output block, owned until handed over
     std::uint32_t recordCount_ = 0;        // header field: records produced
 
-    FlatSheet sheet_;                      // the parsed text
+    Stylesheet sheet_;                     // the parsed text
     StyleValues values_;                   // the resolution of the current record's name
     ValueCache valueCache_;                // parses of sheet_'s value texts, over all records
     RecordFixedPart fixed_;                // fixed part of the record being built

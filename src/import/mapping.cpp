@@ -21,42 +21,15 @@ namespace qm {
 
 // ---- Context and shared helpers ---------------------------------------------
 
-MapContext::MapContext(Stylesheet& sheet, std::string_view selectorText, RecordBuilder& out_,
-                       std::u16string& wideScratch)
-    : out(out_), rec(out_.fixedPart()), wide(wideScratch), sheet_(&sheet), name_(selectorText) {}
-
-MapContext::MapContext(const FlatSheet& flat, std::size_t nameIndex, const StyleValues& values, RecordBuilder& out_,
+MapContext::MapContext(const Stylesheet& sheet, std::size_t nameIndex, const StyleValues& values, RecordBuilder& out_,
                        std::u16string& wideScratch, ValueCache* cache)
     : out(out_),
       rec(out_.fixedPart()),
       wide(wideScratch),
-      flat_(&flat),
+      sheet_(sheet),
       nameIndex_(nameIndex),
-      values_(&values),
+      values_(values),
       cache_(cache) {}
-
-bool MapContext::resolveStyle() {
-    if (sheet_) style_ = sheet_->resolve(name_);
-    return values_ ? !values_->empty() : !style_->empty();
-}
-
-ValueId MapContext::keywordOfText(std::string_view text) {
-    return text.empty() ? VAL_UNKNOWN : valueIdByName(text);
-}
-
-bool MapContext::hasAnyValue(const PropertyMask& properties) const {
-    if (values_) return values_->hasAny(properties);
-    bool any = false;
-    properties.forEach([&](PropertyId id) { any = any || hasValue(id); });
-    return any;
-}
-
-bool MapContext::hasAnyText(const PropertyMask& properties) const {
-    if (values_) return values_->hasAnyText(properties);
-    bool any = false;
-    properties.forEach([&](PropertyId id) { any = any || !valueTextOf(id).empty(); });
-    return any;
-}
 
 BoxDeclarations MapContext::boxDeclarations() {
     // The shorthands that set several sides, or a width and a line at once;
@@ -67,19 +40,16 @@ BoxDeclarations MapContext::boxDeclarations() {
     static constexpr PropertyMask kMultiSide(multiSide);
     if (orderedBoxes_ < 0) orderedBoxes_ = hasAnyValue(kMultiSide) ? 1 : 0;
     if (orderedBoxes_ == 0) {
-        BoxDeclarations resolved = values_ ? BoxDeclarations(*values_) : BoxDeclarations(*style_);
+        BoxDeclarations resolved(values_);
         resolved.setCache(cache_);
         return resolved;
     }
-    if (!declarationsLoaded_) {
-        if (flat_)
-            flat_->declarationsFor(nameIndex_, pairs_);
-        else
-            declarations_ = sheet_->declarationsFor(name_);
-        declarationsLoaded_ = true;
+    if (!orderedLoaded_) {
+        sheet_.declarationsFor(nameIndex_, ordered_);
+        orderedLoaded_ = true;
     }
-    // The flat form's ordered declarations are views of the same texts.
-    BoxDeclarations ordered = flat_ ? BoxDeclarations(pairs_) : BoxDeclarations(declarations_);
+    // The ordered declarations are views of the same texts.
+    BoxDeclarations ordered(values_, &ordered_);
     ordered.setCache(cache_);
     return ordered;
 }
@@ -116,6 +86,11 @@ bool lengthInTwips(const Length& v, std::int32_t& twips) {
     case UNIT_MM:
     case UNIT_PC:
     case UNIT_IN: twips = toTwips(v.number, v.unit); return true;
+    // A zero needs no unit.
+    case UNIT_NUMBER:
+        if (v.number != 0) return false;
+        twips = 0;
+        return true;
     default: return false;
     }
 }
@@ -231,7 +206,7 @@ bool mapDisplay(MapContext& ctx) {
     if (code != 0) {
         // A table record's display entry covers the cell block that mapCell
         // appends right behind it.
-        std::uint8_t entry[ENTRY_HEAD_BYTES] = {};
+        std::uint8_t entry[EXTENSION_HEAD_BYTES] = {};
         storeU32(entry, ctx.table ? ENTRY_TABLE_DISPLAY_BYTES : ENTRY_KEYWORD_BYTES);
         storeU32(entry + 4, TAG_DISPLAY);
         storeU32(entry + 8, code);
@@ -295,10 +270,13 @@ void mapParagraph(MapContext& ctx) {
         } else {
             const Length v = ctx.lengthOf(lineHeight);
             std::int32_t twips = 0;
+            // A bare number and an em value are both multiples of the font
+            // size, in percent to the nearest whole one; a bare zero is the
+            // exact height 0, like any zero length.
             if (lengthInTwips(v, twips))
                 spacing = 0x8000 | std::clamp<std::int64_t>(twips, 0, 0x7FFF);
-            else if (v.unit == UNIT_EM)
-                spacing = std::clamp<std::int64_t>(std::int64_t(saturateToInt32(v.number)) * 100, 0, 0x7FFF);
+            else if (v.unit == UNIT_NUMBER || v.unit == UNIT_EM)
+                spacing = std::clamp<std::int64_t>(roundToInt32(v.number * 100), 0, 0x7FFF);
             else if (v.unit == UNIT_PERCENT)
                 spacing = std::clamp<std::int64_t>(saturateToInt32(v.number), 0, 0x7FFF);
             else
@@ -539,7 +517,7 @@ void mapPageBreaks(MapContext& ctx) {
 
 }  // namespace
 
-void mapRecord(MapContext& ctx) {
+void mapDeclarations(MapContext& ctx) {
     if (!mapDisplay(ctx)) return;
     if (ctx.table) mapCell(ctx);
     mapParagraph(ctx);

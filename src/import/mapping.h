@@ -16,7 +16,6 @@
 #include "base/host_record.h"
 #include "base/bytes.h"
 #include "model/color.h"
-#include "model/flat_sheet.h"
 #include "model/stylesheet.h"
 #include "model/tables.h"
 #include "model/value.h"
@@ -94,7 +93,7 @@ private:
 };
 
 // Parsed forms of value texts, kept over the records of one import. The
-// resolved values of a FlatSheet are views into its value buffer, which
+// resolved values of a Stylesheet are views into its value buffer, which
 // stays as it is while the records are made, and a declaration that many
 // rules share (a remembered piece) gives every record it reaches the same
 // view. So a parse kept under where its text lies, and how long it is, is
@@ -174,47 +173,45 @@ private:
 };
 
 // The declarations that the box operations (margins, frame, paddings)
-// read, in an order that gives their result: the ordered declarations of
-// every rule with the record's selector text, or, when none of them is a
-// shorthand that covers several sides, the resolved values. Without such a
-// shorthand every side's width, line, margin or padding is set by exactly
-// one property, so the last value of each property decides and the order
-// between properties does not matter; that form costs no allocation.
+// read: the resolved values of the record's selector text, and, when one of
+// them is a shorthand that covers several sides, the ordered declarations
+// of every rule with that text, in an order that gives their result.
+// Without such a shorthand every side's width, line, margin or padding is
+// set by exactly one property, so the last value of each property decides
+// and the order between properties does not matter; the resolved values
+// then serve alone, which costs no allocation.
 class BoxDeclarations {
 public:
-    using Pairs = std::vector<std::pair<PropertyId, std::string_view>>;
-    explicit BoxDeclarations(const std::vector<const Declaration*>& list) : list_(&list) {}
-    explicit BoxDeclarations(const Pairs& pairs) : pairs_(&pairs) {}
-    explicit BoxDeclarations(const ResolvedStyle& style) : style_(&style) {}
-    explicit BoxDeclarations(const StyleValues& values) : values_(&values) {}
+    // ordered, when given, holds the declarations values were resolved from.
+    explicit BoxDeclarations(const StyleValues& values, const Stylesheet::Declarations* ordered = nullptr)
+        : values_(&values), ordered_(ordered) {}
 
-    bool empty() const {
-        if (list_) return list_->empty();
-        if (pairs_) return pairs_->empty();
-        return style_ ? style_->empty() : values_->empty();
-    }
+    bool empty() const { return ordered_ ? ordered_->empty() : values_->empty(); }
     // Calls f(PropertyId, std::string_view value) for each declaration.
     template <class F>
-    void forEach(F&& f) const;
+    void forEach(F&& f) const {
+        if (ordered_) {
+            for (const auto& [id, value] : *ordered_) f(id, value);
+        } else {
+            values_->forEach(f);
+        }
+    }
     // The same for the declarations of the properties in ids (ascending),
     // in the same order; mask holds exactly the properties of ids. The
     // resolved values are looked up directly.
     template <std::size_t N, class F>
     void forEachOf(const PropertyId (&ids)[N], const PropertyMask& mask, F&& f) const {
-        if (values_) {
+        if (!ordered_) {
             values_->forEachIn(mask, f);
-        } else if (style_) {
-            for (PropertyId id : ids)
-                if (style_->has(id)) f(id, style_->valueView(id));
-        } else {
-            forEach([&](PropertyId id, std::string_view value) {
-                for (PropertyId wanted : ids)
-                    if (id == wanted) {
-                        f(id, value);
-                        return;
-                    }
-            });
+            return;
         }
+        forEach([&](PropertyId id, std::string_view value) {
+            for (PropertyId wanted : ids)
+                if (id == wanted) {
+                    f(id, value);
+                    return;
+                }
+        });
     }
 
     // Parses of the value texts handed to f, through cache when one is set.
@@ -224,38 +221,20 @@ public:
 
 private:
     ValueCache* cache_ = nullptr;
-    const std::vector<const Declaration*>* list_ = nullptr;  // the ordered declarations
-    const Pairs* pairs_ = nullptr;                           // or the same as pairs
-    const ResolvedStyle* style_ = nullptr;                   // or the resolved values
-    const StyleValues* values_ = nullptr;                    // or the same in flat form
+    const StyleValues* values_;                  // the resolved values
+    const Stylesheet::Declarations* ordered_;    // and the ordered declarations, or null
 };
 
-template <class F>
-void BoxDeclarations::forEach(F&& f) const {
-    if (list_) {
-        for (const Declaration* d : *list_) f(d->propertyId(), std::string_view(d->value()));
-    } else if (pairs_) {
-        for (const auto& [id, value] : *pairs_) f(id, value);
-    } else if (style_) {
-        for (const auto& [id, value] : style_->values()) f(id, std::string_view(value));
-    } else {
-        values_->forEach(f);
-    }
-}
-
 // What one record's mapping works with. Built by the caller for each record
-// and handed to mapRecord; the helpers are shared with box.cpp. The style
-// comes either from a Stylesheet, which the mapping resolves the name in,
-// or from a FlatSheet whose resolution of the name the caller has made.
+// and handed to mapDeclarations; the helpers are shared with box.cpp.
 class MapContext {
 public:
+    // values is sheet's resolution of its name number nameIndex.
     // wideScratch is a buffer the caller keeps between records, so that the
-    // face-name conversion costs no allocation per record.
-    MapContext(Stylesheet& sheet, std::string_view selectorText, RecordBuilder& out, std::u16string& wideScratch);
-    // values is flat's resolution of its name number nameIndex.
-    // With a cache, whose lifetime the sheet's texts outlast unchanged, the
-    // parses of value texts go through it.
-    MapContext(const FlatSheet& flat, std::size_t nameIndex, const StyleValues& values, RecordBuilder& out,
+    // face-name conversion costs no allocation per record. With a cache,
+    // whose lifetime the sheet's texts outlast unchanged, the parses of
+    // value texts go through it.
+    MapContext(const Stylesheet& sheet, std::size_t nameIndex, const StyleValues& values, RecordBuilder& out,
                std::u16string& wideScratch, ValueCache* cache = nullptr);
 
     RecordBuilder& out;         // appends entries to the record
@@ -263,22 +242,16 @@ public:
     std::u16string& wide;       // conversion scratch
     bool table = false;         // the table flag: the record is a table element
 
-    // Resolves the name (a Stylesheet's) and tells whether any value applies.
-    bool resolveStyle();
+    // Whether any value applies to the name.
+    bool resolveStyle() const { return !values_.empty(); }
     // The resolved value text of a property; empty when it is not set.
-    std::string_view valueTextOf(PropertyId id) const {
-        return values_ ? values_->value(id) : style_ ? style_->valueView(id) : std::string_view();
-    }
-    bool hasValue(PropertyId id) const { return values_ ? values_->has(id) : style_ && style_->has(id); }
+    std::string_view valueTextOf(PropertyId id) const { return values_.valueTextOf(id); }
+    bool hasValue(PropertyId id) const { return values_.has(id); }
     // Whether one of a set of properties has a value, or a non-empty one.
-    bool hasAnyValue(const PropertyMask& properties) const;
-    bool hasAnyText(const PropertyMask& properties) const;
+    bool hasAnyValue(const PropertyMask& properties) const { return values_.hasAny(properties); }
+    bool hasAnyText(const PropertyMask& properties) const { return values_.hasAnyText(properties); }
     // The keyword of that text (exact, lower case only); 0 when none.
-    ValueId valueIdOf(PropertyId id) const {
-        // Most properties asked about are not set: that answer costs no call.
-        if (values_ && !values_->has(id)) return VAL_UNKNOWN;
-        return keywordOfText(valueTextOf(id));
-    }
+    ValueId valueIdOf(PropertyId id) const { return values_.valueIdOf(id); }
     // Parses of value texts (parseColor, parseLength). Keywords need no
     // cache: their lookup costs about what the cache's would.
     ColorRef colorOf(std::string_view text) const { return cache_ ? cache_->color(text) : parseColor(text); }
@@ -294,26 +267,20 @@ public:
     void appendCellBlock(const CellBlock& cell);
 
 private:
-    static ValueId keywordOfText(std::string_view text);
-
-    Stylesheet* sheet_ = nullptr;           // the Stylesheet form
-    std::string_view name_;                 // with the record's selector text
-    const ResolvedStyle* style_ = nullptr;  // set by resolveStyle
-    const FlatSheet* flat_ = nullptr;       // or the flat form
-    std::size_t nameIndex_ = 0;             // with the number of the name
-    const StyleValues* values_ = nullptr;   // and its resolution
-    ValueCache* cache_ = nullptr;           // parses of the flat form's value texts
-    std::vector<const Declaration*> declarations_;  // cached declarationsFor (Stylesheet)
-    BoxDeclarations::Pairs pairs_;                  // the same (FlatSheet)
-    bool declarationsLoaded_ = false;               // declarations_ or pairs_ is filled
-    int orderedBoxes_ = -1;                         // the box operations need the ordered declarations; -1 not known yet
+    const Stylesheet& sheet_;
+    std::size_t nameIndex_;                // the number of the record's name
+    const StyleValues& values_;            // and its resolution
+    ValueCache* cache_;                    // parses of the sheet's value texts
+    Stylesheet::Declarations ordered_;     // the name's ordered declarations, once loaded
+    bool orderedLoaded_ = false;           // ordered_ is filled
+    int orderedBoxes_ = -1;                // the box operations need the ordered declarations; -1 not known yet
 };
 
 // Runs the whole mapping for the record in ctx (display, cell, paragraph,
 // list, character, page breaks, the numbering default), in that order,
 // which fixes the order of the entries. Raises nothing of its own; memory
 // exhaustion in the containers propagates.
-void mapRecord(MapContext& ctx);
+void mapDeclarations(MapContext& ctx);
 
 // ---- Number helpers shared with box.cpp ----
 

@@ -237,12 +237,13 @@ ColorRef parseHex7(std::string_view text) {
 // Grammar, after "rgb(" (white space before each number and each comma):
 //   rgb := component "," component "," component
 //   component := digits [ "." digits ] [ "%" ]
-// The first component decides whether all three are percentages (a "%" or a
-// fraction there); a later one may then omit the "%", but may not add a "%"
-// or a fraction when the first had neither. A percentage p becomes
-// (p * 255 + 50) / 100 rounded down, at the precision written; every
-// component is clamped to 255. The text must not end inside the third
-// component; what follows it is not looked at.
+// The first component decides whether all three are percentages (a "%"
+// there); a later one may then omit the "%", but may not add one when the
+// first had none. A percentage p becomes (p * 255 + 50) / 100 rounded down,
+// at the precision written; a number with a fraction is rounded to the
+// nearest integer, halves up; every component is clamped to 255. The text
+// must not end inside the third component; what follows it is not looked
+// at.
 ColorRef parseRgbComponents(std::string_view text, std::size_t pos) {
     const std::size_t n = text.size();
     auto digitAt = [&](std::size_t i) { return i < n && isDigit(static_cast<unsigned char>(text[i])); };
@@ -252,15 +253,15 @@ ColorRef parseRgbComponents(std::string_view text, std::size_t pos) {
     std::uint64_t v[3] = {0, 0, 0};
     bool percent = false;
     for (int i = 0; i < 3; ++i) {
-        std::uint64_t divisor = 100;
+        std::uint64_t divisor = 100;  // a percentage's, times ten per fraction digit
+        bool fraction = false;
         skipSpace();
         if (!digitAt(pos)) return NO_COLOR;
         for (; digitAt(pos); ++pos)
             if (v[i] < kComponentIntegerCap) v[i] = v[i] * 10 + std::uint64_t(text[pos] - '0');
         if (pos >= n) return NO_COLOR;
         if (text[pos] == '.') {
-            if (i == 0) percent = true;
-            else if (!percent) return NO_COLOR;
+            fraction = true;
             ++pos;
             if (!digitAt(pos)) return NO_COLOR;
             for (int kept = 0; digitAt(pos); ++pos) {
@@ -276,7 +277,13 @@ ColorRef parseRgbComponents(std::string_view text, std::size_t pos) {
             else if (!percent) return NO_COLOR;
             ++pos;
         }
-        if (percent) v[i] = (v[i] * 255 + divisor / 2) / divisor;
+        if (percent) {
+            v[i] = (v[i] * 255 + divisor / 2) / divisor;
+        } else if (fraction) {
+            // A number with a fraction, to the nearest integer, halves up.
+            const std::uint64_t unit = divisor / 100;
+            v[i] = (v[i] + unit / 2) / unit;
+        }
         if (v[i] >= 255) v[i] = 255;
         if (i == 2) break;
         skipSpace();

@@ -1,161 +1,254 @@
-// Declarations, rules, resolution and the style factory.
+// The style sheet in its flat arrays (see stylesheet.h).
 #include "model/stylesheet.h"
 
-#include <algorithm>
+#include <cstring>
+#include <new>
 
 #include "base/text.h"
+#include "base/bytes.h"
 
 namespace qm {
 
-bool Declaration::equals(const Declaration& other) const {
-    return other.id_ == id_ && other.value_ == value_;
-}
-
-bool Declaration::valueEquals(const char* text) const {
-    if (text == nullptr) return false;
-    std::size_t i = 0;
-    for (; i < value_.size(); ++i) {
-        if (text[i] == '\0' || lowerAscii(value_[i]) != lowerAscii(text[i])) return false;
-    }
-    return text[i] == '\0';
-}
-
-Rule::~Rule() {
-    while (!declarations.empty()) declarations.pop_back();
-    while (!selectors.empty()) selectors.pop_back();
-}
-
-bool Rule::matches(std::string_view name) const {
-    for (const auto& s : selectors)
-        if (s && s->text() == name) return true;
-    return false;
-}
-
 namespace {
-template <class Values>
-auto lowerBound(Values& v, PropertyId id) {
-    return std::lower_bound(v.begin(), v.end(), id, [](const auto& e, PropertyId k) { return e.first < k; });
+
+// Bounds of the remembered pieces: longer pieces are not remembered, and no
+// more are once this many are, so that the memory of pieces
+// takes stays small whatever the text.
+constexpr std::size_t kLongestPiece = 128;
+constexpr std::size_t kMostPieces = 4096;  // the slot table grows to twice as many slots
+
+// The bytes [p, p + n) for n < 8 in one word (the same as little-endian
+// loading them with zeros behind).
+std::uint64_t loadShort(const char* p, std::size_t n) {
+    std::uint64_t k = 0;
+    for (std::size_t i = 0; i < n; ++i) k |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+    return k;
 }
+
+// A hash of the whole text: eight bytes at a step, and for the tail the
+// last eight bytes (overlapping the steps) when the text has them.
+std::uint32_t textHash(std::string_view text) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    std::uint64_t h = HASH_START;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) h = hashStep(h, load64(p + i));
+    if (i < n) h = hashStep(h, n >= 8 ? load64(p + n - 8) : loadShort(p, n));
+    return hashFinish(h, n);
+}
+
+// Whether text holds a byte of 0x80 or more, eight bytes at a step.
+bool hasHighByte(std::string_view text) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    std::uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) bits |= load64(p + i);
+    if (i < n) bits |= n >= 8 ? load64(p + n - 8) : loadShort(p, n);
+    return (bits & 0x8080808080808080ull) != 0;
+}
+
+// An open-addressing table of count slots (a power of two) holding the
+// numbers 0 .. n - 1, each probed for from hashOf(number); empty slots hold
+// none.
+template <class HashOf>
+std::vector<std::uint32_t> slotTable(std::size_t count, std::size_t n, std::uint32_t none, HashOf hashOf) {
+    std::vector<std::uint32_t> slots(count, none);
+    const std::size_t mask = count - 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t s = hashOf(i) & mask;
+        while (slots[s] != none) s = (s + 1) & mask;
+        slots[s] = static_cast<std::uint32_t>(i);
+    }
+    return slots;
+}
+
 }  // namespace
 
-void ResolvedStyle::set(PropertyId id, std::string_view text) {
-    auto it = lowerBound(values_, id);
-    if (it != values_.end() && it->first == id)
-        it->second.assign(text.data(), text.size());
-    else
-        values_.insert(it, {id, std::string(text)});
+std::uint32_t Stylesheet::offset32(std::size_t n) {
+    if (n >= NONE) throw std::bad_alloc();
+    return static_cast<std::uint32_t>(n);
 }
 
-std::string_view ResolvedStyle::valueView(PropertyId id) const {
-    auto it = lowerBound(values_, id);
-    return (it != values_.end() && it->first == id) ? std::string_view(it->second) : std::string_view();
+void Stylesheet::addSelector(std::string_view text) {
+    staged_.emplace_back(stagedText_.size(), text.size());
+    stagedText_.append(text.data(), text.size());
 }
 
-bool ResolvedStyle::has(PropertyId id) const {
-    auto it = lowerBound(values_, id);
-    return it != values_.end() && it->first == id;
-}
-
-std::unique_ptr<Declaration> ResolvedStyle::declaration(PropertyId id) const {
-    auto d = StyleFactory::instance().createDeclaration(0, "");
-    auto it = lowerBound(values_, id);
-    if (it != values_.end() && it->first == id) d->assign(*it);
-    return d;
-}
-
-Stylesheet::~Stylesheet() {
-    while (!rules_.empty()) rules_.pop_back();
-    cache_.clear();
-}
-
-void Stylesheet::addRule(std::unique_ptr<Rule> rule) {
-    if (!rule) return;
-    auto index = static_cast<std::uint32_t>(rules_.size());
-    for (const auto& s : rule->selectors) {
-        if (!s) continue;
-        auto& list = index_[std::string_view(s->text())];
-        if (list.empty() || list.back() != index) list.push_back(index);
+void Stylesheet::add(PropertyId id, std::string_view value) {
+    if (id < 1 || id > PROPERTY_COUNT) return;
+    if (!pieceOpen_) beginPiece();
+    value = strippedQuotes(value);
+    // A shorthand gives the same text to several longhands in a row; they
+    // share one copy.
+    if (!entries_.empty()) {
+        const Entry& last = entries_.back();
+        if (valueOf(last) == value) {
+            entries_.push_back(Entry{last.offset, last.length, id, important_});
+            return;
+        }
     }
-    rules_.push_back(std::move(rule));
+    const std::uint32_t offset = offset32(values_.size());
+    offset32(values_.size() + value.size());
+    values_.append(value.data(), value.size());
+    entries_.push_back(Entry{offset, static_cast<std::uint32_t>(value.size()), id, important_});
 }
 
-const ResolvedStyle* Stylesheet::resolve(std::string_view name) {
-    auto cached = cache_.find(name);
-    if (cached != cache_.end()) return cached->second.get();
-    auto style = std::make_unique<ResolvedStyle>(std::string(name));
-    auto hit = index_.find(name);
-    if (hit != index_.end()) {
-        for (std::uint32_t i : hit->second)
-            for (const auto& d : rules_[i]->declarations) style->set(d->propertyId(), d->value());
+void Stylesheet::beginPiece() {
+    if (pieceOpen_) closePiece();
+    pieceOpen_ = true;
+}
+
+std::uint32_t Stylesheet::closePiece() {
+    if (!pieceOpen_) return NONE;
+    pieceOpen_ = false;
+    if (entries_.size() == pieceStart_.back()) return NONE;
+    const std::uint32_t piece = offset32(pieceStart_.size() - 1);
+    pieceStart_.push_back(offset32(entries_.size()));
+    refs_.push_back(piece);
+    return piece;
+}
+
+void Stylesheet::endPiece(std::string_view text, unsigned tag, std::uint32_t hash) {
+    const std::uint32_t piece = closePiece();
+    if (memos_.size() >= kMostPieces || text.size() > kLongestPiece) return;
+    // At most half full, as the name table; it grows before the lookup.
+    if (2 * (memos_.size() + 1) > memoSlots_.size()) growMemoSlots();
+    const std::uint32_t slot = memoSlot(text, tag, hash);
+    if (memoSlots_[slot] != NONE) return;
+    const std::uint32_t offset = offset32(memoText_.size());
+    memoText_.append(text.data(), text.size());
+    memos_.push_back(Memo{offset, static_cast<std::uint32_t>(text.size()), hash, tag, piece});
+    memoSlots_[slot] = static_cast<std::uint32_t>(memos_.size() - 1);
+}
+
+void Stylesheet::endRule() {
+    closePiece();
+    const std::uint32_t rule = offset32(ruleCount());
+    for (const auto& [offset, length] : staged_) {
+        Name& name = names_[nameIndex(std::string_view(stagedText_.data() + offset, length))];
+        // A rule that holds a name twice counts once.
+        if (name.lastRule == rule) continue;
+        const std::uint32_t use = offset32(uses_.size());
+        uses_.push_back(Use{rule, NONE});
+        if (name.firstUse == NONE)
+            name.firstUse = use;
+        else
+            uses_[name.lastUse].next = use;
+        name.lastUse = use;
+        name.lastRule = rule;
     }
-    const ResolvedStyle* result = style.get();
-    cache_.emplace(std::string_view(result->name()), std::move(style));
-    return result;
+    ruleStart_.push_back(offset32(refs_.size()));
+    staged_.clear();
+    stagedText_.clear();
 }
 
-std::vector<const Declaration*> Stylesheet::declarationsFor(std::string_view name) const {
-    std::vector<const Declaration*> out;
-    auto hit = index_.find(name);
-    if (hit == index_.end()) return out;
-    for (std::uint32_t i : hit->second)
-        for (const auto& d : rules_[i]->declarations) out.push_back(d.get());
-    return out;
+// The rule's pieces stay stored (a remembered one may come again); only
+// the rule's references to them go.
+void Stylesheet::dropRule() {
+    closePiece();
+    refs_.resize(ruleStart_.back());
+    staged_.clear();
+    stagedText_.clear();
 }
 
-void DeclarationListSink::add(PropertyId id, std::string_view value) {
-    list_.push_back(StyleFactory::instance().createDeclaration(id, value));
-}
-
-StyleFactory& StyleFactory::instance() {
-    static StyleFactory factory;
-    return factory;
-}
-
-std::unique_ptr<Declaration> StyleFactory::createDeclaration(PropertyId id, const char* value) const {
-    if (!value) return nullptr;
-    return createDeclaration(id, std::string_view(value));
-}
-
-std::unique_ptr<Declaration> StyleFactory::createDeclaration(PropertyId id, std::string_view value) const {
-    std::string text(strippedQuotes(value));
-    switch (id) {
-    case PROP_BACKGROUND_COLOR:
-    case PROP_COLOR: return std::make_unique<ColorDecl>(id, std::move(text));
-    case PROP_DISPLAY: return std::make_unique<DisplayDecl>(id, std::move(text));
-    default: return std::make_unique<Declaration>(id, std::move(text));
+std::uint32_t Stylesheet::nameIndex(std::string_view text) {
+    const std::uint32_t hash = textHash(text);
+    if (!slots_.empty()) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t s = hash & mask; slots_[s] != NONE; s = (s + 1) & mask) {
+            const Name& n = names_[slots_[s]];
+            if (n.hash == hash && n.length == text.size() &&
+                sameBytes(nameText_.data() + n.offset, text.data(), text.size()))
+                return slots_[s];
+        }
     }
+    // At most half full, so that probe runs stay short. The table grows
+    // before anything else changes.
+    if (2 * (names_.size() + 1) > slots_.size()) growSlots();
+    const std::uint32_t index = offset32(names_.size());
+    const std::uint32_t offset = offset32(nameText_.size());
+    offset32(nameText_.size() + text.size() + 1);
+    nameText_.append(text.data(), text.size());
+    nameText_.push_back('\0');
+    if (!nonAsciiNames_) nonAsciiNames_ = hasHighByte(text);
+    names_.push_back(Name{offset, static_cast<std::uint32_t>(text.size()), hash, NONE, NONE, NONE});
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t s = hash & mask;
+    while (slots_[s] != NONE) s = (s + 1) & mask;
+    slots_[s] = index;
+    return index;
 }
 
-std::unique_ptr<Rule> StyleFactory::createRule(std::unique_ptr<SelectorList>& selectors,
-                                               std::unique_ptr<DeclarationList>& declarations) const {
-    auto rule = std::make_unique<Rule>();
-    if (selectors && declarations) {
-        rule->selectors = std::move(*selectors);
-        rule->declarations = std::move(*declarations);
-        selectors.reset();
-        declarations.reset();
+void Stylesheet::growSlots() {
+    slots_ = slotTable(slots_.empty() ? 64 : 2 * slots_.size(), names_.size(), NONE,
+                       [this](std::size_t i) { return names_[i].hash; });
+}
+
+void Stylesheet::growMemoSlots() {
+    memoSlots_ = slotTable(memoSlots_.empty() ? 64 : 2 * memoSlots_.size(), memos_.size(), NONE,
+                           [this](std::size_t i) { return memos_[i].hash; });
+}
+
+std::uint32_t Stylesheet::memoSlot(std::string_view text, unsigned tag, std::uint32_t hash) const {
+    const std::size_t mask = memoSlots_.size() - 1;
+    std::size_t s = hash & mask;
+    for (; memoSlots_[s] != NONE; s = (s + 1) & mask) {
+        const Memo& m = memos_[memoSlots_[s]];
+        if (m.hash == hash && m.tag == tag && m.length == text.size() &&
+            sameBytes(memoText_.data() + m.text, text.data(), text.size()))
+            break;
     }
-    return rule;
+    return static_cast<std::uint32_t>(s);
 }
 
-std::unique_ptr<SimpleSelector> StyleFactory::createSimpleSelector(const char* name) const {
-    return createSimpleSelector(name ? std::string_view(name) : std::string_view());
+bool Stylesheet::repeatPiece(std::string_view text, unsigned tag, std::uint32_t hash) {
+    if (memos_.empty() || text.size() > kLongestPiece) return false;
+    const std::uint32_t slot = memoSlot(text, tag, hash);
+    if (memoSlots_[slot] == NONE) return false;
+    if (pieceOpen_) closePiece();
+    const std::uint32_t piece = memos_[memoSlots_[slot]].piece;
+    if (piece != NONE) refs_.push_back(piece);  // an empty piece adds nothing
+    return true;
 }
 
-std::unique_ptr<SimpleSelector> StyleFactory::createSimpleSelector(std::string_view name) const {
-    return std::make_unique<SimpleSelector>(std::string(name));
+void Stylesheet::resolve(std::size_t index, StyleValues& out) const {
+    out.clear();
+    ImportantSeen important;
+    for (std::uint32_t u = names_[index].firstUse; u != NONE; u = uses_[u].next)
+        forEachEntry(uses_[u].rule, [&](const Entry& e) {
+            if (important.takes(e)) out.set(e.id, valueOf(e));
+        });
 }
 
-std::unique_ptr<WildcardSelector> StyleFactory::createWildcardSelector() const {
-    return std::make_unique<WildcardSelector>();
+void Stylesheet::declarationsFor(std::size_t index, Declarations& out) const {
+    out.clear();
+    ImportantSeen important;
+    for (std::uint32_t u = names_[index].firstUse; u != NONE; u = uses_[u].next)
+        forEachEntry(uses_[u].rule, [&](const Entry& e) {
+            if (important.takes(e)) out.emplace_back(e.id, valueOf(e));
+        });
 }
 
-std::unique_ptr<DotSelector> StyleFactory::createDotSelector(std::string_view element, std::string_view className) const {
-    return std::make_unique<DotSelector>(std::string(element), std::string(className));
+void Stylesheet::finishReading() {
+    std::string().swap(memoText_);
+    std::vector<Memo>().swap(memos_);
+    std::vector<std::uint32_t>().swap(memoSlots_);
+    std::vector<std::uint32_t>().swap(slots_);
+    std::string().swap(stagedText_);
+    std::vector<std::pair<std::size_t, std::size_t>>().swap(staged_);
 }
 
-std::unique_ptr<HashSelector> StyleFactory::createHashSelector(std::string_view element, std::string_view idName) const {
-    return std::make_unique<HashSelector>(std::string(element), std::string(idName));
+void Stylesheet::release() {
+    finishReading();
+    std::string().swap(values_);
+    std::vector<Entry>().swap(entries_);
+    std::vector<std::uint32_t>().swap(pieceStart_);
+    std::vector<std::uint32_t>().swap(refs_);
+    std::vector<std::uint32_t>().swap(ruleStart_);
+    std::string().swap(nameText_);
+    std::vector<Name>().swap(names_);
+    std::vector<Use>().swap(uses_);
 }
 
 }  // namespace qm

@@ -1,69 +1,41 @@
-// The in-memory style sheet: an ordered list of rules, each a list of
-// selectors plus a list of declarations, with per-name resolution.
+// The style sheet: the rules read from CSS text, and per-name resolution.
 //
-// There is no cascade beyond "a later declaration replaces an earlier one":
-// a rule applies to a name when one of its selectors has exactly that text,
-// and the only merging happens when a name is resolved. Both directions of
-// the filter meet here: the import reads CSS into a Stylesheet and resolves
-// style names; the export builds one from host records and writes it.
+// A rule is a list of selector texts and a list of declarations, a
+// declaration a property and its value text. There is no cascade beyond "a
+// later declaration replaces an earlier one": a rule applies to a name when
+// one of its selectors has exactly that text (byte for byte, case
+// sensitive), and the only merging happens when a name is resolved.
 //
-// Ownership: a Rule owns its selectors and declarations; a Stylesheet owns
-// its rules and its resolved styles. Lists are vectors of unique_ptr.
+// The sheet keeps no more than that, in a few flat arrays instead of one
+// object per rule, selector and declaration. Value texts lie back to back in
+// one buffer; a declaration is its property and the place of its value
+// there; the distinct selector texts (the names) are numbered in the order
+// they first appear (the order of the import's records), and each has the
+// chain of rules that hold it. Adding a rule costs a few appends, and
+// resolving a name costs the declarations of its rules.
+//
+// The rule being read is staged: its selectors and declarations go in as
+// the reader produces them, and endRule keeps them or dropRule forgets
+// them, exactly when the reader has both a selector list and a declaration
+// block, or not.
 #pragma once
 
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "model/selector.h"
 #include "model/tables.h"
 
 namespace qm {
 
-class Declaration {
-public:
-    Declaration(PropertyId id, std::string value) : id_(id), value_(std::move(value)) {}
-    virtual ~Declaration() = default;
-    // Same identifier and byte-identical value text.
-    virtual bool equals(const Declaration& other) const;
-    // Value text equal to text without regard to ASCII letter case.
-    virtual bool valueEquals(const char* text) const;
-
-    PropertyId propertyId() const { return id_; }
-    const std::string& value() const { return value_; }
-    std::pair<PropertyId, std::string> toPair() const { return {id_, value_}; }
-    void assign(const std::pair<PropertyId, std::string>& pair) { id_ = pair.first; value_ = pair.second; }
-
-private:
-    PropertyId id_;      // 0 when the declaration is empty
-    std::string value_;  // enclosing quotes already removed by the factory
-};
-
-// Made for color and background-color; behaves exactly like Declaration.
-class ColorDecl : public Declaration {
-public:
-    using Declaration::Declaration;
-    ~ColorDecl() override = default;
-};
-
-// Made for display; behaves exactly like Declaration.
-class DisplayDecl : public Declaration {
-public:
-    using Declaration::Declaration;
-    ~DisplayDecl() override = default;
-};
-
-using SelectorList = std::vector<std::unique_ptr<Selector>>;
-using DeclarationList = std::vector<std::unique_ptr<Declaration>>;
-
 // Where the reader puts the longhands it accepts, in the order it produces
 // them. value is the text as accepted: trailing white space removed, a pair
-// of enclosing quotes still there (the receiver removes it, as the factory
-// does).
+// of enclosing quotes still there (the receiver removes it).
 class DeclarationSink {
 public:
     virtual void add(PropertyId id, std::string_view value) = 0;
@@ -72,107 +44,247 @@ protected:
     ~DeclarationSink() = default;
 };
 
-// Makes a Declaration of each longhand through the factory and appends it to
-// a list.
-class DeclarationListSink final : public DeclarationSink {
-public:
-    explicit DeclarationListSink(DeclarationList& list) : list_(list) {}
-    void add(PropertyId id, std::string_view value) override;
+// A set of properties, one bit each, for questions about several at once.
+struct PropertyMask {
+    std::array<std::uint64_t, 2> bits{};
 
-private:
-    DeclarationList& list_;
+    template <std::size_t N>
+    constexpr explicit PropertyMask(const PropertyId (&ids)[N]) {
+        for (PropertyId id : ids) bits[std::size_t(id) / 64] |= std::uint64_t(1) << (std::size_t(id) % 64);
+    }
+    // Calls f(PropertyId) for each property of the set, in ascending order.
+    template <class F>
+    void forEach(F&& f) const {
+        for (std::size_t word = 0; word < bits.size(); ++word)
+            for (std::uint64_t b = bits[word]; b != 0; b &= b - 1) f(PropertyId(word * 64 + std::countr_zero(b)));
+    }
 };
 
-struct Rule {
-    SelectorList selectors;        // in the order written
-    DeclarationList declarations;  // in the order produced (shorthands expanded)
-
-    Rule() = default;
-    Rule(const Rule&) = delete;
-    Rule& operator=(const Rule&) = delete;
-    // Declarations go first, then selectors, each list from last to first.
-    ~Rule();
-    // True when a non-null selector of the list has the given text.
-    bool matches(std::string_view name) const;
-};
-
-// What applies to one name: for each property the value text of the last
-// declaration that set it, in ascending PropertyId order.
-class ResolvedStyle {
+// The resolved values of one name: for each property 1..PROPERTY_COUNT,
+// the value text of the last declaration that set it, or nothing. The texts
+// are views into the Stylesheet (or whatever else filled the object).
+// valueTextOf and valueIdOf are what the record mapping asks of them.
+class StyleValues {
 public:
-    explicit ResolvedStyle(std::string name) : name_(std::move(name)) {}
-    const std::string& name() const { return name_; }
-
-    // Stores a copy of text under id, replacing what was stored before.
-    void set(PropertyId id, std::string_view text);
+    // Forgets every value.
+    void clear() {
+        set_ = {};
+        text_ = {};
+    }
+    // Stores text under id (1..PROPERTY_COUNT), replacing what was there.
+    void set(PropertyId id, std::string_view value) {
+        values_[std::size_t(id)] = value;
+        const std::uint64_t bit = std::uint64_t(1) << (std::size_t(id) % 64);
+        set_[std::size_t(id) / 64] |= bit;
+        if (value.empty())
+            text_[std::size_t(id) / 64] &= ~bit;
+        else
+            text_[std::size_t(id) / 64] |= bit;
+    }
+    // Whether a value, or a non-empty value, is stored for one of the set.
+    bool hasAny(const PropertyMask& m) const { return ((set_[0] & m.bits[0]) | (set_[1] & m.bits[1])) != 0; }
+    bool hasAnyText(const PropertyMask& m) const { return ((text_[0] & m.bits[0]) | (text_[1] & m.bits[1])) != 0; }
+    bool has(PropertyId id) const {
+        return id >= 1 && id <= PROPERTY_COUNT && (set_[std::size_t(id) / 64] >> (std::size_t(id) % 64) & 1) != 0;
+    }
     // The stored text, or the empty text when nothing is stored.
-    std::string value(PropertyId id) const { return std::string(valueView(id)); }
-    std::string_view valueView(PropertyId id) const;
-    bool has(PropertyId id) const;
-    // A plain Declaration with the stored pair, or identifier 0 and "".
-    std::unique_ptr<Declaration> declaration(PropertyId id) const;
-    bool empty() const { return values_.empty(); }
-    const std::vector<std::pair<PropertyId, std::string>>& values() const { return values_; }
+    std::string_view valueTextOf(PropertyId id) const {
+        return has(id) ? values_[std::size_t(id)] : std::string_view();
+    }
+    // The keyword of the stored text (exact, lower case only); 0 when
+    // nothing or the empty text is stored, or the text is no keyword.
+    ValueId valueIdOf(PropertyId id) const {
+        // Most properties asked about are not set: that answer costs no call.
+        if (!has(id)) return VAL_UNKNOWN;
+        const std::string_view text = values_[std::size_t(id)];
+        return text.empty() ? VAL_UNKNOWN : valueIdByName(text);
+    }
+    bool empty() const { return (set_[0] | set_[1]) == 0; }
+    // Calls f(PropertyId, std::string_view) for every stored value of the
+    // properties in m, in ascending PropertyId order.
+    template <class F>
+    void forEachIn(const PropertyMask& m, F&& f) const {
+        for (std::size_t word = 0; word < set_.size(); ++word) {
+            for (std::uint64_t bits = set_[word] & m.bits[word]; bits != 0; bits &= bits - 1) {
+                const std::size_t id = word * 64 + std::size_t(std::countr_zero(bits));
+                f(PropertyId(id), values_[id]);
+            }
+        }
+    }
+    // Calls f(PropertyId, std::string_view) for every stored value, in
+    // ascending PropertyId order.
+    template <class F>
+    void forEach(F&& f) const {
+        for (std::size_t word = 0; word < set_.size(); ++word) {
+            for (std::uint64_t bits = set_[word]; bits != 0; bits &= bits - 1) {
+                const std::size_t id = word * 64 + std::size_t(std::countr_zero(bits));
+                f(PropertyId(id), values_[id]);
+            }
+        }
+    }
 
 private:
-    std::string name_;                                     // the name it was resolved for
-    std::vector<std::pair<PropertyId, std::string>> values_;  // sorted by PropertyId
+    static_assert(PROPERTY_COUNT < 128, "two words of flags cover every property");
+    std::array<std::string_view, PROPERTY_COUNT + 1> values_{};  // indexed by PropertyId
+    std::array<std::uint64_t, 2> set_{};                        // bit id: values_[id] is stored
+    std::array<std::uint64_t, 2> text_{};                       // bit id: and is not empty
 };
 
-class Stylesheet {
+class Stylesheet final : public DeclarationSink {
 public:
     Stylesheet() = default;
     Stylesheet(const Stylesheet&) = delete;
     Stylesheet& operator=(const Stylesheet&) = delete;
-    // Rules go from the last added to the first, then the resolved styles.
-    virtual ~Stylesheet();
 
-    // Appends a rule and takes it over; null is ignored.
-    void addRule(std::unique_ptr<Rule> rule);
-    bool isEmpty() const { return rules_.empty(); }
-    const std::vector<std::unique_ptr<Rule>>& rules() const { return rules_; }
+    // ---- Reading a rule ----
+    // A selector of the rule being read, its text already normalised.
+    void addSelector(std::string_view text);
+    // A declaration of the rule being read (DeclarationSink): one pair of
+    // enclosing quotes is removed from value (the first and the last byte,
+    // when each is a double or a single quotation mark). id is a property
+    // of the table (1..PROPERTY_COUNT); others are ignored, and the reader
+    // makes no other.
+    void add(PropertyId id, std::string_view value) override;
+    // Whether the declarations added from now on are important: within one
+    // name, an important declaration is replaced only by a later important
+    // one of the same property, never by a normal one.
+    void setImportant(bool important) { important_ = important; }
+    // Keeps the rule being read, with whatever it holds (possibly nothing).
+    void endRule();
+    // Forgets the rule being read.
+    void dropRule();
 
-    // The merged values for a name. The result is cached: the same object is
-    // returned for every later call with that name, even after more rules.
-    const ResolvedStyle* resolve(std::string_view name);
-    // Every declaration of every rule that applies to name, in rule order and
-    // declaration order. The declarations stay owned by their rules.
-    std::vector<const Declaration*> declarationsFor(std::string_view name) const;
+    // ---- Pieces read before ----
+    // The declarations of a rule come in pieces: the reader turns a piece of
+    // a block's text into declarations by the text alone, and style sheets
+    // repeat their pieces a great deal. So a rule holds its pieces, each
+    // stored once: the sheet remembers, for a bounded number of short
+    // pieces, the piece they gave, and a piece read again is only a
+    // reference to it. A piece is known by its text and a tag that says how
+    // it was read (the reader's business), and comes with a hash of both
+    // that the reader makes as it finds the piece (any function of the two,
+    // the same for every piece).
+    //
+    // Adds the piece that the same text gave before to the rule being read
+    // and returns true, or returns false when it is not remembered.
+    bool repeatPiece(std::string_view text, unsigned tag, std::uint32_t hash);
+    // Starts a piece: the declarations added from now on make it.
+    void beginPiece();
+    // Ends the piece begun last, adds it to the rule being read and
+    // remembers it under its text.
+    void endPiece(std::string_view text, unsigned tag, std::uint32_t hash);
+
+    // Frees what only the reading of rules needs (the remembered pieces and
+    // the index of the names); no rule may be read after it.
+    void finishReading();
+    // Frees everything; the sheet may then only be destroyed.
+    void release();
+
+    // ---- Reading the sheet ----
+    bool isEmpty() const { return ruleStart_.size() <= 1; }
+    std::size_t ruleCount() const { return ruleStart_.size() - 1; }
+    // The distinct selector texts, numbered from 0 in the order in which
+    // they first appear among the rules' selectors.
+    std::size_t nameCount() const { return names_.size(); }
+    // The text of a name, followed in memory by a zero byte.
+    std::string_view name(std::size_t index) const {
+        return std::string_view(nameText_.data() + names_[index].offset, names_[index].length);
+    }
+    // Whether some name holds a byte of 0x80 or more.
+    bool hasNonAsciiName() const { return nonAsciiNames_; }
+    // The merged values of the rules holding a name, into out: for each
+    // property the last important declaration, or without one the last.
+    void resolve(std::size_t index, StyleValues& out) const;
+    // Every declaration of every rule holding a name that the cascade does
+    // not discard, in rule order and declaration order, into out (cleared
+    // first): a normal declaration behind an important one of the same
+    // property is left out. A rule that holds the name twice counts once.
+    using Declarations = std::vector<std::pair<PropertyId, std::string_view>>;
+    void declarationsFor(std::size_t index, Declarations& out) const;
 
 private:
-    std::vector<std::unique_ptr<Rule>> rules_;
-    // Selector text -> indexes of the rules that hold it, ascending and
-    // distinct. Keys view selector texts owned by the rules. This makes
-    // resolve and declarationsFor cost what they return, not a pass over
-    // every rule.
-    std::unordered_map<std::string_view, std::vector<std::uint32_t>> index_;
-    std::unordered_map<std::string_view, std::unique_ptr<ResolvedStyle>> cache_;  // keys view name()
-};
+    static constexpr std::uint32_t NONE = 0xFFFFFFFF;
 
-// Every creation of selectors, declarations, lists and rules goes through
-// the one factory. It holds no data.
-class StyleFactory {
-public:
-    static StyleFactory& instance();
+    struct Entry {
+        std::uint32_t offset;  // value text in values_
+        std::uint32_t length;
+        PropertyId id;
+        bool important;        // declared "!important"
+    };
+    // The properties of which an important declaration was met so far, on a
+    // walk through one name's declarations in order.
+    struct ImportantSeen {
+        std::array<std::uint64_t, 2> bits{};
+        // Whether e takes effect over what came before it: unless it is
+        // normal and an important declaration of its property came first.
+        bool takes(const Entry& e) {
+            std::uint64_t& word = bits[std::size_t(e.id) / 64];
+            const std::uint64_t bit = std::uint64_t(1) << (std::size_t(e.id) % 64);
+            if (e.important) {
+                word |= bit;
+                return true;
+            }
+            return (word & bit) == 0;
+        }
+    };
+    struct Name {
+        std::uint32_t offset;    // text in nameText_
+        std::uint32_t length;
+        std::uint32_t hash;
+        std::uint32_t lastRule;  // the last rule that holds it
+        std::uint32_t firstUse;  // its first entry in uses_
+        std::uint32_t lastUse;   // its last entry in uses_
+    };
+    struct Use {
+        std::uint32_t rule;  // a rule holding the name
+        std::uint32_t next;  // the next use of the same name, or NONE
+    };
+    // A remembered piece: its text in memoText_ and the piece it gave.
+    struct Memo {
+        std::uint32_t text;
+        std::uint32_t length;
+        std::uint32_t hash;  // of text and tag
+        std::uint32_t tag;
+        std::uint32_t piece;
+    };
 
-    // Null value gives null. Otherwise one pair of enclosing quotes is
-    // removed and a ColorDecl (2, 24), DisplayDecl (30) or Declaration made.
-    std::unique_ptr<Declaration> createDeclaration(PropertyId id, const char* value) const;
-    std::unique_ptr<Declaration> createDeclaration(PropertyId id, std::string_view value) const;
-    std::unique_ptr<SelectorList> createSelectorList() const { return std::make_unique<SelectorList>(); }
-    std::unique_ptr<DeclarationList> createDeclarationList() const { return std::make_unique<DeclarationList>(); }
-    // With both lists: a rule holding their elements (the lists are consumed).
-    // With either null: a rule with two empty lists; the arguments stay with
-    // the caller.
-    std::unique_ptr<Rule> createRule(std::unique_ptr<SelectorList>& selectors,
-                                     std::unique_ptr<DeclarationList>& declarations) const;
+    // The index of the name with this text, adding it when it is new.
+    std::uint32_t nameIndex(std::string_view text);
+    void growSlots();
+    std::string_view valueOf(const Entry& e) const { return std::string_view(values_.data() + e.offset, e.length); }
+    // Calls f(entry) for each declaration of a rule, in order.
+    template <class F>
+    void forEachEntry(std::uint32_t rule, F&& f) const {
+        for (std::uint32_t r = ruleStart_[rule]; r < ruleStart_[rule + 1]; ++r)
+            for (std::uint32_t e = pieceStart_[refs_[r]]; e < pieceStart_[refs_[r] + 1]; ++e) f(entries_[e]);
+    }
+    // Closes the open piece; returns its number, or NONE when it is empty.
+    std::uint32_t closePiece();
+    std::uint32_t memoSlot(std::string_view text, unsigned tag, std::uint32_t hash) const;
+    void growMemoSlots();
+    // Offsets are 32-bit; beyond that the sheet is out of memory.
+    static std::uint32_t offset32(std::size_t n);
 
-    // Null name gives the empty element name.
-    std::unique_ptr<SimpleSelector> createSimpleSelector(const char* name) const;
-    std::unique_ptr<SimpleSelector> createSimpleSelector(std::string_view name) const;
-    std::unique_ptr<WildcardSelector> createWildcardSelector() const;
-    std::unique_ptr<DotSelector> createDotSelector(std::string_view element, std::string_view className) const;
-    std::unique_ptr<HashSelector> createHashSelector(std::string_view element, std::string_view idName) const;
+    std::string values_;                         // every value text, back to back
+    std::vector<Entry> entries_;                 // the declarations of every piece, piece after piece
+    std::vector<std::uint32_t> pieceStart_{0};   // first entry of each piece, then one past the last
+    bool pieceOpen_ = false;                     // entries_ ends with a piece not yet closed
+    std::vector<std::uint32_t> refs_;            // the pieces of every rule, rule after rule
+    std::vector<std::uint32_t> ruleStart_{0};    // first piece reference of each rule, then one past the last
+    std::string nameText_;                       // each distinct selector text and a zero byte
+    std::vector<Name> names_;                    // in the order of first appearance
+    std::vector<Use> uses_;                      // the rules of every name
+    std::vector<std::uint32_t> slots_;           // open addressing: NONE empty, else index into names_
+    bool nonAsciiNames_ = false;                 // some name holds a byte >= 0x80
+    bool important_ = false;                     // what setImportant said last
+
+    std::string memoText_;                       // the remembered pieces' texts, back to back
+    std::vector<Memo> memos_;
+    std::vector<std::uint32_t> memoSlots_;       // open addressing: NONE empty, else index into memos_
+
+    // The rule being read.
+    std::string stagedText_;                                     // its selector texts, back to back
+    std::vector<std::pair<std::size_t, std::size_t>> staged_;    // offset and length of each in stagedText_
 };
 
 }  // namespace qm

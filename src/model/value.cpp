@@ -137,7 +137,8 @@ constexpr std::size_t kLongestFontSizeKeyword = 8;
 
 // The number is the first run of digits and points, with one "-" directly
 // before it; the unit is everything after the run. A run that ends the text
-// has no unit, and then its digits are not kept either. A text without a
+// has no unit: it is a bare number when nothing but that "-" stands before
+// it, and no value otherwise. A text without a
 // digit or point is a font-size keyword or nothing; keyword, when given,
 // receives the lower-case keyword.
 Length parseLengthAndKeyword(std::string_view text, std::string* keyword) {
@@ -157,9 +158,15 @@ Length parseLengthAndKeyword(std::string_view text, std::string* keyword) {
     }
     std::size_t end = start;
     while (end < text.size() && isNumberChar(text[end])) ++end;
-    if (end == text.size()) return value;
-
     const std::size_t numberStart = (start > 0 && text[start - 1] == '-') ? start - 1 : start;
+    if (end == text.size()) {
+        if (numberStart == 0) {
+            value.unit = UNIT_NUMBER;
+            value.number = readNumber(text);
+        }
+        return value;
+    }
+
     value.unit = unitFor(text.substr(end));
     value.number = readNumber(text.substr(numberStart, end - numberStart));
     return value;
@@ -186,6 +193,11 @@ std::int32_t toTwips(double number, LengthUnit unit) {
         case UNIT_FONT_SIZE_KEYWORD: return fontSizeHeight(number);
         default: return 0;
     }
+}
+
+std::int32_t roundToInt32(double value) {
+    if (std::isnan(value)) return 0;
+    return saturateToInt32(std::round(value));
 }
 
 std::int32_t saturateToInt32(double value) {

@@ -19,6 +19,7 @@ enum LengthUnit : std::int32_t {
     UNIT_IN = 7,                 // "in"
     UNIT_PERCENT = 8,            // "%"
     UNIT_FONT_SIZE_KEYWORD = 9,  // one of the seven font-size keywords, no number
+    UNIT_NUMBER = 10,            // a bare number: digits and points, nothing behind them
 };
 
 // A number and its unit.
@@ -39,8 +40,12 @@ CssValue parseValue(std::string_view text);
 Length parseLength(std::string_view text);
 
 // Twips for a number in a unit, truncated toward zero and saturated at the
-// 32-bit range; 0 for em, percent and no unit.
+// 32-bit range; 0 for em, percent, a bare number and no unit.
 std::int32_t toTwips(double number, LengthUnit unit);
+
+// Rounds to the nearest integer, halves away from zero, and saturates at the
+// 32-bit range (NaN gives 0).
+std::int32_t roundToInt32(double value);
 
 // Truncates toward zero and saturates at the 32-bit range (NaN gives 0).
 std::int32_t saturateToInt32(double value);

@@ -1,58 +1,52 @@
-// Canonical text forms of what the reader builds, so that a test compares
-// a whole result as one string:
-//   declarations: "name: value" lines, in list order;
-//   selectors:    kind letter and parts, "S:p", "W:*", "D:p|intro" (element
-//                 and class), "H:h1|top" (element and identifier);
-//   rules:        the selectors, then "{ name: value; ... }", one rule a line.
+// Canonical text forms of what the reader puts into a style sheet, so that
+// a test compares a whole result as one string:
+//   declarations: "name: value" lines, in order;
+//   sheet:        one line a name, in the order the names first appear:
+//                 "[name]" and " property: value;" for each declaration of
+//                 the rules holding it, in rule and declaration order.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "model/stylesheet.h"
 
 namespace qm::testing {
 
-inline std::string dumpDeclarations(const DeclarationList& list) {
+inline std::string propertyText(PropertyId id) {
+    const char* name = propertyNameById(id);
+    return name ? name : "?";
+}
+
+inline std::string dumpDeclarations(const Stylesheet::Declarations& list) {
     std::string out;
-    for (const auto& d : list) {
-        const char* name = propertyNameById(d->propertyId());
-        out += name ? name : "?";
-        out += ": " + d->value() + "\n";
-    }
+    for (const auto& [id, value] : list) out += propertyText(id) + ": " + std::string(value) + "\n";
     return out;
-}
-
-inline std::string dumpSelector(const Selector& s) {
-    switch (s.kind()) {
-    case KIND_SIMPLE: return "S:" + s.text();
-    case KIND_WILDCARD: return "W:" + s.text();
-    case KIND_DOT: {
-        const auto& d = static_cast<const DotSelector&>(s);
-        return "D:" + d.element() + "|" + d.className();
-    }
-    case KIND_HASH: {
-        const auto& h = static_cast<const HashSelector&>(s);
-        return "H:" + h.element() + "|" + h.idName();
-    }
-    default: return "?:" + s.text();
-    }
-}
-
-inline std::string dumpRule(const Rule& rule) {
-    std::string out;
-    for (const auto& s : rule.selectors) out += dumpSelector(*s) + " ";
-    out += "{";
-    for (const auto& d : rule.declarations) {
-        const char* name = propertyNameById(d->propertyId());
-        out += std::string(" ") + (name ? name : "?") + ": " + d->value() + ";";
-    }
-    return out + " }";
 }
 
 inline std::string dumpSheet(const Stylesheet& sheet) {
     std::string out;
-    for (const auto& rule : sheet.rules()) out += dumpRule(*rule) + "\n";
+    Stylesheet::Declarations list;
+    for (std::size_t i = 0; i < sheet.nameCount(); ++i) {
+        out += "[" + std::string(sheet.name(i)) + "]";
+        sheet.declarationsFor(i, list);
+        for (const auto& [id, value] : list) out += " " + propertyText(id) + ": " + std::string(value) + ";";
+        out += "\n";
+    }
     return out;
+}
+
+// The declarations that the sink calls of f(sink) give, as one rule would
+// hold them: pairs of enclosing quotes removed.
+template <class F>
+std::string dumpSunk(F&& f) {
+    Stylesheet sheet;
+    sheet.addSelector("x");
+    f(static_cast<DeclarationSink&>(sheet));
+    sheet.endRule();
+    Stylesheet::Declarations list;
+    sheet.declarationsFor(0, list);
+    return dumpDeclarations(list);
 }
 
 }  // namespace qm::testing

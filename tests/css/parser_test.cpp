@@ -12,16 +12,20 @@
 namespace qm {
 namespace {
 
-std::string parse(const std::string& text) {
-    Stylesheet sheet;
-    EXPECT_EQ(parseStyleSheet(text.c_str(), sheet), 0) << text;
-    return testing::dumpSheet(sheet);
-}
-
 struct ParseCase {
     const char* text;      // the CSS text
-    const char* expected;  // the rules read, one line each
+    std::size_t rules;     // the rules kept
+    const char* expected;  // the names and their declarations, one line each
 };
+
+void checkAll(const ParseCase* begin, const ParseCase* end) {
+    for (const ParseCase* c = begin; c != end; ++c) {
+        Stylesheet sheet;
+        EXPECT_EQ(parseStyleSheet(c->text, sheet), 0) << c->text;
+        EXPECT_EQ(sheet.ruleCount(), c->rules) << c->text;
+        EXPECT_EQ(testing::dumpSheet(sheet), c->expected) << c->text;
+    }
+}
 
 TEST(Parser, EmptyTextFailsAndLeavesTheSheetAlone) {
     Stylesheet sheet;
@@ -35,77 +39,101 @@ TEST(Parser, EmptyTextFailsAndLeavesTheSheetAlone) {
 
 TEST(Parser, Selectors) {
     const ParseCase cases[] = {
-        {"h1 , h2 {color:red}", "S:h1 S:h2 { color: red; }\n"},
-        {".intro{color:red}", "D:|intro { color: red; }\n"},
-        {"#top{color:red}", "H:|top { color: red; }\n"},
-        {"*.x{color:red}", "D:*|x { color: red; }\n"},
-        {"*{color:red}", "W:* { color: red; }\n"},
-        {"h1#top{color:red}", "H:h1|top { color: red; }\n"},
-        {"a#b.c{color:red}", "D:a#b|c { color: red; }\n"},
-        {"p.a.b{color:red}", "D:p|a.b { color: red; }\n"},
+        {"h1 , h2 {color:red}", 1, "[h1] color: red;\n[h2] color: red;\n"},
+        {".intro{color:red}", 1, "[.intro] color: red;\n"},
+        {"#top{color:red}", 1, "[#top] color: red;\n"},
+        {"*.x{color:red}", 1, "[*.x] color: red;\n"},
+        {"*{color:red}", 1, "[*] color: red;\n"},
+        {"h1#top{color:red}", 1, "[h1#top] color: red;\n"},
+        {"a#b.c{color:red}", 1, "[a#b.c] color: red;\n"},
+        {"p.a.b{color:red}", 1, "[p.a.b] color: red;\n"},
         // The piece after the comma is one space: too short to normalise.
-        {"p, {color:red}", "S:p S:  { color: red; }\n"},
-        {"p,,q,{color:red}", "S:p S:q { color: red; }\n"},
+        {"p, {color:red}", 1, "[p] color: red;\n[ ] color: red;\n"},
+        {"p,,q,{color:red}", 1, "[p] color: red;\n[q] color: red;\n"},
         // Only commas: the rule is kept with no selector at all.
-        {",,,{color:red}", "{ color: red; }\n"},
-        {"div > p, a+b, a ~ b, a   b{color:red}", "S:div>p S:a+b S:a ~ b S:a b { color: red; }\n"},
-        {"P{color:red}", "S:P { color: red; }\n"},
+        {",,,{color:red}", 1, ""},
+        {"div > p, a+b, a ~ b, a   b{color:red}", 1,
+         "[div>p] color: red;\n[a+b] color: red;\n[a ~ b] color: red;\n[a b] color: red;\n"},
+        // Names are told apart by their bytes; a rule holding one twice
+        // counts once for it.
+        {"P{color:red} p{color:blue}", 2, "[P] color: red;\n[p] color: blue;\n"},
+        {"p, q, p{color:red}", 1, "[p] color: red;\n[q] color: red;\n"},
+        // A comma inside parentheses, brackets or quotes ends no selector.
+        {"a:not(.b, .c), d{color:red}", 1, "[a:not(.b, .c)] color: red;\n[d] color: red;\n"},
+        {"a[title=\"x,y\"],b{color:red}", 1, "[a[title=\"x,y\"]] color: red;\n[b] color: red;\n"},
+        {":is(a,(b,c)),d{color:red}", 1, "[:is(a,(b,c))] color: red;\n[d] color: red;\n"},
+        // White-space controls separate words; other controls are dropped.
+        {"div\np,\ta\t>\tb{color:red}", 1, "[div p] color: red;\n[a>b] color: red;\n"},
+        {"di\x01v{color:red}", 1, "[div] color: red;\n"},
     };
-    for (const ParseCase& c : cases) EXPECT_EQ(parse(c.text), c.expected) << c.text;
+    checkAll(std::begin(cases), std::end(cases));
 }
 
 TEST(Parser, DeclarationBlocks) {
     const ParseCase cases[] = {
-        {"p{color:red;margin-left:1px}", "S:p { color: red; margin-left: 1px; }\n"},
-        {"p{ color : red ; }", "S:p { color: red; }\n"},
+        {"p{color:red;margin-left:1px}", 1, "[p] color: red; margin-left: 1px;\n"},
+        {"p{ color : red ; }", 1, "[p] color: red;\n"},
         // Empty blocks are dropped; a block that only loses its
         // declarations is kept.
-        {"p { }", ""},
-        {"p{/* c */}", ""},
-        {"p{/* c */ }", "S:p { }\n"},
-        {"p{foo:bar}", "S:p { }\n"},
-        {"p{color red}", "S:p { }\n"},
-        {"p{font size:12px}", "S:p { }\n"},
-        {"p{_color:red}", "S:p { color: red; }\n"},
-        // "!" is dropped, the word behind it stays in the value.
-        {"p{font-family:Arial !important}", "S:p { font-family: Arial important; }\n"},
-        {"p{color:red !important}", "S:p { }\n"},
-        {"p{font-family:Caf\xE9 Noir}", "S:p { font-family: Caf Noir; }\n"},
-        {"p{font-family:a:b}", "S:p { font-family: ab; }\n"},
-        {"p{margin:1px auto}", "S:p { margin-top: 1px; margin-bottom: 1px; }\n"},
-        {"p{margin:0}", "S:p { }\n"},  // a bare number is no length
-        // The scanner drops the tab, leaving one word that passes as a length.
-        {"p{margin:0px\tauto}",
-         "S:p { margin-top: 0pxauto; margin-bottom: 0pxauto; margin-right: 0pxauto; margin-left: 0pxauto; }\n"},
-        {"p{color:red", "S:p { color: red; }\n"},
+        {"p { }", 0, ""},
+        {"p{/* c */}", 0, ""},
+        {"p{/* c */ }", 1, "[p]\n"},
+        {"p{foo:bar}", 1, "[p]\n"},
+        {"p{color red}", 1, "[p]\n"},
+        {"p{font size:12px}", 1, "[p]\n"},
+        {"p{_color:red}", 1, "[p] color: red;\n"},
+        // "!important" marks the declaration and leaves the value; any
+        // other "!" is dropped.
+        {"p{font-family:Arial !important}", 1, "[p] font-family: Arial;\n"},
+        {"p{color:red!IMPORTANT}", 1, "[p] color: red;\n"},
+        {"p{color:red ! important ;margin-left:1px}", 1, "[p] color: red; margin-left: 1px;\n"},
+        {"p{font-family:Arial !importantly}", 1, "[p] font-family: Arial importantly;\n"},
+        {"p{font-family:a!b}", 1, "[p] font-family: ab;\n"},
+        // Bytes 0x80..0xFF and "_" stay in values (not in names).
+        {"p{font-family:Caf\xE9 Noir}", 1, "[p] font-family: Caf\xE9 Noir;\n"},
+        {"p{font-family:my_font}", 1, "[p] font-family: my_font;\n"},
+        {"p{font-family:a:b}", 1, "[p] font-family: ab;\n"},
+        // One pair of enclosing quotes goes.
+        {"p{font-family:\"Times New Roman\"}", 1, "[p] font-family: Times New Roman;\n"},
+        {"p{margin:1px auto}", 1, "[p] margin-top: 1px; margin-bottom: 1px;\n"},
+        {"p{margin:0}", 1, "[p] margin-top: 0; margin-bottom: 0; margin-right: 0; margin-left: 0;\n"},
+        // A tab or a line feed is white space between two values.
+        {"p{margin:0px\tauto}", 1, "[p] margin-top: 0px; margin-bottom: 0px;\n"},
+        {"p{margin:\n1px\n2px\n}", 1, "[p] margin-top: 1px; margin-bottom: 1px; margin-right: 2px; margin-left: 2px;\n"},
+        {"p{color:red", 1, "[p] color: red;\n"},
     };
-    for (const ParseCase& c : cases) EXPECT_EQ(parse(c.text), c.expected) << c.text;
+    checkAll(std::begin(cases), std::end(cases));
 }
 
 TEST(Parser, WholeSheets) {
     const ParseCase cases[] = {
-        {"p{color:red}p{color:blue}", "S:p { color: red; }\nS:p { color: blue; }\n"},
-        {"@import url(x.css); p{color:red}", "S:p { color: red; }\n"},
-        {"@media print { p {color:red} } h1 {color:blue}", "S:} h1 { color: blue; }\n"},
-        {"@font-face{font-family:x} p{color:red}", "S:p { color: red; }\n"},
-        {"<!--\np { font: bold 10pt Arial }\n-->",
-         "S:p { font-weight: bold; font-size: 10pt; font-family: Arial; }\n"},
-        {"p", ""},
-        {"p{", ""},
-        {"/* only a comment */", ""},
-        {"a;p{color:red}", "S:p { color: red; }\n"},
+        {"p{color:red}p{color:blue}", 2, "[p] color: red; color: blue;\n"},
+        {"@import url(x.css); p{color:red}", 1, "[p] color: red;\n"},
+        // An at-rule goes whole, with the rules it nests.
+        {"@media print { p {color:red} } h1 {color:blue}", 1, "[h1] color: blue;\n"},
+        {"@keyframes k { from { color: red } 50% { color: blue } } p{color:red}", 1, "[p] color: red;\n"},
+        {"@font-face{font-family:x} p{color:red}", 1, "[p] color: red;\n"},
+        {"<!--\np { font: bold 10pt Arial }\n-->", 1, "[p] font-weight: bold; font-size: 10pt; font-family: Arial;\n"},
+        {"p", 0, ""},
+        {"p{", 0, ""},
+        {"/* only a comment */", 0, ""},
+        {"a;p{color:red}", 1, "[p] color: red;\n"},
         {"h1{color:#F00}\n"
          "/* headings */\n"
          "h2, h3 {\n"
          "  border: 1px solid;\n"
          "  list-style: disc inside\n"
          "}",
-         "S:h1 { color: #F00; }\n"
-         "S:h2 S:h3 { border-top-width: 1px; border-bottom-width: 1px; border-right-width: 1px; "
+         2,
+         "[h1] color: #F00;\n"
+         "[h2] border-top-width: 1px; border-bottom-width: 1px; border-right-width: 1px; "
          "border-left-width: 1px; border-top-style: solid; border-bottom-style: solid; border-right-style: solid; "
-         "border-left-style: solid; list-style-type: disc; list-style-position: inside; }\n"},
+         "border-left-style: solid; list-style-type: disc; list-style-position: inside;\n"
+         "[h3] border-top-width: 1px; border-bottom-width: 1px; border-right-width: 1px; "
+         "border-left-width: 1px; border-top-style: solid; border-bottom-style: solid; border-right-style: solid; "
+         "border-left-style: solid; list-style-type: disc; list-style-position: inside;\n"},
     };
-    for (const ParseCase& c : cases) EXPECT_EQ(parse(c.text), c.expected) << c.text;
+    checkAll(std::begin(cases), std::end(cases));
 }
 
 TEST(Parser, NormaliseSelectorText) {
@@ -132,17 +160,6 @@ TEST(Parser, NormaliseSelectorText) {
         normaliseSelectorText(text);
         EXPECT_EQ(text, out) << "'" << in << "'";
     }
-}
-
-TEST(Parser, ListsAreNullOnlyForEmptyChunks) {
-    EXPECT_EQ(readSelectorList(""), nullptr);
-    EXPECT_EQ(readDeclarationBlock(""), nullptr);
-    auto selectors = readSelectorList(",");
-    ASSERT_NE(selectors, nullptr);
-    EXPECT_TRUE(selectors->empty());
-    auto declarations = readDeclarationBlock("color");
-    ASSERT_NE(declarations, nullptr);
-    EXPECT_TRUE(declarations->empty());
 }
 
 // Texts built to trip a reader: unterminated constructs, odd bytes, huge
@@ -184,14 +201,19 @@ TEST(Parser, HostileInputs) {
     }
 
     // A spot check that the big ones were read, not skipped.
+    std::string names;
+    for (int i = 0; i < 100000; ++i) names += "a" + std::to_string(i) + ",";
     Stylesheet sheet;
-    ASSERT_EQ(parseStyleSheet((repeat("a,", 200000) + "{color:red}").c_str(), sheet), 0);
-    ASSERT_EQ(sheet.rules().size(), 1u);
-    EXPECT_EQ(sheet.rules()[0]->selectors.size(), 200000u);
+    ASSERT_EQ(parseStyleSheet((names + "{color:red}").c_str(), sheet), 0);
+    ASSERT_EQ(sheet.ruleCount(), 1u);
+    ASSERT_EQ(sheet.nameCount(), 100000u);
+    EXPECT_EQ(sheet.name(99999), "a99999");
     Stylesheet many;
     ASSERT_EQ(parseStyleSheet(("p{" + repeat("margin:1px 2px;", 100000) + "}").c_str(), many), 0);
-    ASSERT_EQ(many.rules().size(), 1u);
-    EXPECT_EQ(many.rules()[0]->declarations.size(), 400000u);
+    ASSERT_EQ(many.ruleCount(), 1u);
+    Stylesheet::Declarations declarations;
+    many.declarationsFor(0, declarations);
+    EXPECT_EQ(declarations.size(), 400000u);
 }
 
 }  // namespace

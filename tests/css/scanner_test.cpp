@@ -1,5 +1,6 @@
 // The scanner's chunks and states on texts that show its quirks: comments,
-// HTML delimiters, control characters, at-rules and unclosed blocks.
+// HTML delimiters, control characters, at-rules (nested blocks included),
+// stray braces and unclosed blocks.
 #include "css/scanner.h"
 
 #include <gtest/gtest.h>
@@ -48,17 +49,26 @@ TEST(Scanner, ChunksAndStates) {
         // HTML delimiters: "<!--" is skipped; a "-->" with fewer than five
         // characters left becomes a prelude that no "{" follows.
         {"<!--p{a:b}-->", "R[p] B[a:b] P[-->]"},
-        {"<!-- p{a:b} -->\n\n", "R[ p] B[a:b] P[]"},
+        {"<!-- p{a:b} -->\n\n", "R[ p] B[a:b] P[  ]"},
         {"<!--", "P[<!--]"},
-        // Control characters are dropped, not turned into spaces.
-        {"div\np{a:\tb}", "R[divp] B[a:b]"},
+        // White-space control characters read as spaces; the others are
+        // dropped.
+        {"div\np{a:\tb}", "R[div p] B[a: b]"},
+        {"div\x01p{a:\x7f\fb}", "R[divp] B[a: b]"},
         // An at-rule statement goes up to its ";" and one "}" right behind it.
         {"@import url(x.css);}p{a:b}", "P[@import url(x.css)] R[p] B[a:b]"},
         {"@charset \"x\"; p{a:b}", "P[@charset \"x\"] R[p] B[a:b]"},
-        // A nested rule closes the at-rule's block; its own "}" starts the
-        // next prelude.
-        {"@media print { p {color:red} } h1 {color:blue}",
-         "A[@media print ] B[p {color:red] R[} h1 ] B[color:blue]"},
+        // An at-rule's block ends at the "}" that matches its "{", whatever
+        // it nests; braces in its strings and comments do not count.
+        {"@media print { p {color:red} } h1 {color:blue}", "A[@media print ] B[] R[h1 ] B[color:blue]"},
+        {"@keyframes k{from{a:b}40%{a:c}to{a:d}}p{a:b}", "A[@keyframes k] B[] R[p] B[a:b]"},
+        {"@media x{a{content:\"}\"}/* } */b{c:'}'}}p{a:b}", "A[@media x] B[] R[p] B[a:b]"},
+        {"@supports (x){@media y{a{b:c}}}p{a:b}", "A[@supports (x)] B[] R[p] B[a:b]"},
+        {"@media x{a{b:c}", "A[@media x] B[]"},
+        // A "}" outside any block goes with the text in front of it.
+        {"} h1{a:b}", "R[ h1] B[a:b]"},
+        {"p{a:b}} h1{a:b}", "R[p] B[a:b] R[ h1] B[a:b]"},
+        {"@x } h1{a:b}", "R[ h1] B[a:b]"},
         // A stray ";" discards the text in front of it.
         {"a; b{x:y}", "R[ b] B[x:y]"},
         // Unclosed block and unfinished prelude at the end of the text.
@@ -72,8 +82,9 @@ TEST(Scanner, ChunksAndStates) {
         {"p{/* c */}", "R[p] B[]"},
         {"p{/* c */ }", "R[p] B[ ]"},
         {"p{a:b/* c */}", "R[p] B[a:b}]"},
-        // No nesting: quotes and parentheses do not protect a "}".
-        {"p{content:\"}\"; a:b}", "R[p] B[content:\"] P[ a:b}]"},
+        // No nesting in a rule's block: quotes and parentheses do not
+        // protect a "}".
+        {"p{content:\"}\"; a:b}", "R[p] B[content:\"] P[]"},
         // Bytes 0x80..0xFF stay.
         {"p\xE9{a:\xE9}", "R[p\xE9] B[a:\xE9]"},
     };
@@ -121,12 +132,16 @@ TEST(Scanner, SkipCommentsStopsWhereTheCommentsEnd) {
 
 // An in-place pass ends where the copying pass ends, in the same state, and
 // its chunk is the copying pass's chunk with the control characters still
-// in it.
+// in it (the copying pass reads white space among them as spaces).
 TEST(Scanner, InPlacePassesGiveTheChunksOfCopyingPasses) {
     auto withoutControls = [](std::string_view chunk) {
         std::string out;
-        for (char c : chunk)
-            if (!(static_cast<unsigned char>(c) < 0x20 || c == 0x7F)) out.push_back(c);
+        for (char c : chunk) {
+            if (c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r')
+                out.push_back(' ');
+            else if (!(static_cast<unsigned char>(c) < 0x20 || c == 0x7F))
+                out.push_back(c);
+        }
         return out;
     };
     const char* texts[] = {
@@ -134,6 +149,7 @@ TEST(Scanner, InPlacePassesGiveTheChunksOfCopyingPasses) {
         "/*/p{a:b}", "p{a:b/* c */}", "p{a:b /* c */ }", "p{a/**/:b}", "<!--p{a:b}-->", "p{a:b<!--c}",
         "p{a:b-->c;d:e}", "p{a:b--c} q{a:-b->c}", "p{a:b/c;d:e/ f}", "p{a:b<c}", "p{a:b",
         "@import url(x.css);}p{a:b}", "@media print { p {color:red} } h1 {color:blue}", "a;b{c:d}",
+        "@media x{a{b:c}}\tq\n{r:s}", "p{a:b}}\tq{c:d}",
         "p\x01q{a:b\x7f}", "p{}", "p{\n}", "{a:b}", "p {a:b} -->", "x{y:z}   <!--",
     };
     for (const char* text : texts) {

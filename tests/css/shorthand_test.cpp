@@ -12,9 +12,7 @@ namespace qm {
 namespace {
 
 std::string expand(const char* name, const char* value) {
-    DeclarationList list;
-    dispatchDeclaration(list, name, value);
-    return testing::dumpDeclarations(list);
+    return testing::dumpSunk([&](DeclarationSink& sink) { dispatchDeclaration(sink, name, value); });
 }
 
 struct ExpandCase {
@@ -102,7 +100,10 @@ TEST(Shorthand, TextDecorationBackgroundListStyle) {
         {"background", "transparent", ""},
         {"list-style", "square inside", "list-style-type: square\nlist-style-position: inside\n"},
         {"list-style", "Square", ""},
-        {"list-style", "outside url(x.png) hebrew none", "list-style-position: outside\n"},
+        {"list-style", "outside url(x.png) hebrew none", "list-style-position: outside\nlist-style-type: none\n"},
+        {"list-style", "none", "list-style-type: none\n"},
+        {"list-style", "None", ""},  // keywords only as written in lower case
+        {"list-style", "inherit", ""},
     };
     checkAll(std::begin(cases), std::end(cases));
 }
@@ -126,7 +127,17 @@ TEST(Shorthand, Font) {
         {"font", "12px 'Times New Roman'", "font-size: 12px\nfont-family: Times New Roman\n"},
         {"font", "12px Times New Roman", "font-size: 12px\nfont-family: Times\n"},
         {"font", "large Arial", "font-family: large\n"},
-        {"font", "12px/1.5 Arial", "font-size: 12px\nfont-family: Arial\n"},
+        // A line height after "/": a bare number or em value, with or
+        // without blanks around the "/"; a size with a unit the gate does
+        // not take is dropped, and is no family either.
+        {"font", "12px/1.5 Arial", "font-size: 12px\nline-height: 1.5\nfont-family: Arial\n"},
+        {"font", "12px/1.25em Arial", "font-size: 12px\nline-height: 1.25em\nfont-family: Arial\n"},
+        {"font", "12px / 1.5 Arial", "font-size: 12px\nline-height: 1.5\nfont-family: Arial\n"},
+        {"font", "12px /1.5 Arial", "font-size: 12px\nline-height: 1.5\nfont-family: Arial\n"},
+        {"font", "12/normal Arial", "font-size: 12\nline-height: normal\nfont-family: Arial\n"},
+        {"font", "0/0 a", "font-size: 0\nline-height: 0\nfont-family: a\n"},
+        {"font", "1rem/1.5 -apple-system, sans-serif", "line-height: 1.5\nfont-family: -apple-system\n"},
+        {"font", "inherit", ""},
         // Keywords and sizes are judged and stored lower-cased.
         {"font", "Italic SMALL-CAPS BOLD 12PT Arial",
          "font-style: italic\nfont-variant: small-caps\nfont-weight: bold\nfont-size: 12pt\nfont-family: Arial\n"},

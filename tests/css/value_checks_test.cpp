@@ -99,7 +99,12 @@ TEST(ValueChecks, AcceptanceTable) {
         {"letter-spacing", "normal", true},
         {"letter-spacing", "1px", true},
         {"line-height", "1.5em", true},
-        {"line-height", "1.5", false},
+        {"line-height", "1.5", true},  // a multiple of the font size
+        {"line-height", "2", true},
+        {"line-height", ".5", true},
+        {"line-height", "-1.5", false},
+        {"line-height", "1.5.1", false},
+        {"letter-spacing", "1.5", false},
         {"list-style-image", "url(x.png)", false},
         {"list-style-position", "inside", true},
         {"list-style-position", "outside", true},
@@ -177,6 +182,28 @@ TEST(ValueChecks, AcceptanceTable) {
         EXPECT_EQ(isValueAccepted(id, c.value), c.accepted) << c.property << ": " << c.value;
     }
     EXPECT_FALSE(isValueAccepted(PROP_UNKNOWN, "red"));
+}
+
+// A bare zero is a length wherever a length is taken; other bare numbers
+// are not.
+TEST(ValueChecks, BareZeroIsALength) {
+    for (const char* property : {"margin-top", "padding-left", "text-indent", "border-top-width", "top", "left",
+                                 "width", "height", "min-width", "max-height", "letter-spacing", "word-spacing",
+                                 "border-spacing", "outline-width"}) {
+        const PropertyId id = propertyIdByName(property);
+        for (const char* zero : {"0", "-0", "0.0", ".0", "00"}) EXPECT_TRUE(isValueAccepted(id, zero)) << property << ": " << zero;
+        for (const char* other : {"1", "0.5", "-", ".", "0.0.0"}) EXPECT_FALSE(isValueAccepted(id, other)) << property << ": " << other;
+    }
+}
+
+// inherit, initial, unset and revert are no value of any property, the
+// ones that take any text included.
+TEST(ValueChecks, CascadeKeywordsAreNoValue) {
+    for (PropertyId id = 1; id <= PROPERTY_COUNT; ++id)
+        for (const char* keyword : {"inherit", "INHERIT", "initial", "unset", "Revert"})
+            EXPECT_FALSE(isValueAccepted(id, keyword)) << propertyNameById(id) << ": " << keyword;
+    EXPECT_TRUE(isValueAccepted(PROP_FONT_FAMILY, "inherited"));
+    EXPECT_TRUE(isValueAccepted(PROP_FONT_FAMILY, "Inherit Sans"));
     EXPECT_FALSE(isValueAccepted(PropertyId(103), "red"));
     EXPECT_FALSE(isValueAccepted(PropertyId(-1), "red"));
 }
@@ -187,6 +214,8 @@ TEST(ValueChecks, IsLength) {
         {"2mm", true},   {"10pt", true},  {"1pc", true},   {"-px", true},   {"..5.pt", true},
         {"12pxx", true}, {"12%x", true},  {"-3%", true},   {"12PX", false}, {"12 px", false},
         {"12", false},   {"-", false},    {".", false},    {"", false},     {"px", false},
+        {"0", true},     {"-0", true},    {"0.00", true},  {".0", true},    {"0.5", false},
+        {"0.0.0", false}, {"10", false},  {"0/0", false},
         {"1ex", false},  {"12e", false},  {"--1px", false}, {"+1px", false},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(isLength(text), expected) << text;
@@ -288,20 +317,18 @@ TEST(ValueChecks, TestColorSaysWhatIsColorValueDoes) {
 }
 
 TEST(ValueChecks, AddLonghandStoresTheTrimmedValueAsWritten) {
-    DeclarationList list;
-    addLonghand(list, "COLOR", "RED  ");
-    addLonghand(list, "Font-Family", "\"Times New Roman\"");
-    addLonghand(list, "display", "Block");
-    addLonghand(list, "width", "auto");        // rejected
-    addLonghand(list, "colour", "red");        // unknown property
-    addLonghand(list, "margin", "1px");        // a shorthand is no longhand
-    EXPECT_EQ(testing::dumpDeclarations(list),
+    const std::string added = testing::dumpSunk([](DeclarationSink& list) {
+        addLonghand(list, "COLOR", "RED  ");
+        addLonghand(list, "Font-Family", "\"Times New Roman\"");
+        addLonghand(list, "display", "Block");
+        addLonghand(list, "width", "auto");        // rejected
+        addLonghand(list, "colour", "red");        // unknown property
+        addLonghand(list, "margin", "1px");        // a shorthand is no longhand
+    });
+    EXPECT_EQ(added,
               "color: RED\n"
               "font-family: Times New Roman\n"
               "display: Block\n");
-    ASSERT_EQ(list.size(), 3u);
-    EXPECT_NE(dynamic_cast<ColorDecl*>(list[0].get()), nullptr);
-    EXPECT_NE(dynamic_cast<DisplayDecl*>(list[2].get()), nullptr);
 }
 
 }  // namespace

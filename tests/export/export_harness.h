@@ -11,9 +11,11 @@
 #include <string_view>
 
 #include "base/result.h"
-#include "support/doc_builder.h"
+#include "hostkit/doc_builder.h"
 
 namespace qm::test {
+
+using namespace hostkit;  // the host kit: block reader, document builder
 
 struct ExportOutcome {
     ResultCode code = 0;          // what QM_Export would return

@@ -44,10 +44,10 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 TEST(ExportMapping, AllZeroParagraphStyle) {
-    // Zero colours are real colours (black), and list kind 0 is a bullet.
+    // Zero colours are real colours (black); list kind 0 was never set and
+    // is no list.
     EXPECT_EQ(exportRecords({R(STYLE_PARAGRAPH, u"p")}),
-              cssRule("p", {"text-align: left", "margin: 0pt 0pt 0pt 0pt", "text-indent: 0pt",
-                            "list-style-type: disc", "list-style-position: inside", "font-style: normal",
+              cssRule("p", {"text-align: left", "margin: 0pt 0pt 0pt 0pt", "text-indent: 0pt", "font-style: normal",
                             "color: #000000", "background-color: #000000"}));
 }
 
@@ -78,7 +78,7 @@ TEST(ExportMapping, EveryParagraphRowInOrder) {
               cssRule("full", {"text-align: justify", "page-break-inside: avoid", "page-break-after: avoid",
                                "page-break-before: always", "widows: 2", "orphans: 2", "widows: 3", "orphans: 3",
                                "widows: 4", "orphans: 4", "margin: 12pt -0.75pt 0.05pt 1638.35pt",
-                               "text-indent: -1638.4pt", "line-height: 150%", "border-color: black",
+                               "text-indent: -1638.4pt", "line-height: 150%", "display: block", "border-color: black",
                                "border-style: double", "border-width: 0px", "padding: 12.5pt",
                                "list-style-type: upper-roman", "list-style-position: outside",
                                "font-family: 'Times New Roman'", "font-size: 12.5pt", "font-weight: bold",
@@ -157,7 +157,7 @@ TEST(ExportMapping, FrameSidesTable) {
         r.fields().setFrameWidth(1440);
         r.fields().setFrameDistance(40);
         EXPECT_EQ(exportRecords({r}),
-                  cssRule("body", {"text-align: left", "border-color: black", "border-style: solid",
+                  cssRule("body", {"text-align: left", "display: block", "border-color: black", "border-style: solid",
                                    ("border-width: " + c.width).c_str(), ("padding: " + c.padding).c_str(),
                                    "font-style: normal"}))
             << "sides " << c.sides;
@@ -185,9 +185,9 @@ TEST(ExportMapping, FrameWidthsRoundToPixels) {
         r.fields().setFrameWidth(c.width);
         r.fields().setFrameDistance(c.distance);
         const std::vector<std::string> lines = linesOf(exportRecords({r}));
-        ASSERT_EQ(lines.size(), 6u);
-        EXPECT_EQ(lines[3], std::string("border-width: ") + c.pixels);
-        EXPECT_EQ(lines[4], std::string("padding: ") + c.points);
+        ASSERT_EQ(lines.size(), 7u);
+        EXPECT_EQ(lines[4], std::string("border-width: ") + c.pixels);
+        EXPECT_EQ(lines[5], std::string("padding: ") + c.points);
     }
 }
 #endif
@@ -204,7 +204,8 @@ TEST(ExportMapping, ListStyles) {
         {LIST_BULLET, BULLET_CIRCLE, -1, "circle", "outside"},
         {LIST_BULLET, BULLET_SQUARE, 1, "square", "inside"},
         {LIST_BULLET, 'x', 0, "disc", "inside"},
-        {0, BULLET_SQUARE, 0, "square", "inside"},
+        {0, BULLET_SQUARE, 0, nullptr, nullptr},  // a list kind never set is no list
+        {0, BULLET_DISC, -360, nullptr, nullptr},
         {8, BULLET_CIRCLE, 0, "circle", "inside"},
         {0xFFFF, 0, 0, "disc", "inside"},
         {LIST_DECIMAL, BULLET_CIRCLE, -20, "decimal", "outside"},
@@ -220,7 +221,7 @@ TEST(ExportMapping, ListStyles) {
         r.fields().setFirstIndent(c.firstIndent);
         const std::vector<std::string> lines = linesOf(exportRecords({r}));
         if (!c.type) {
-            EXPECT_EQ(lines.size(), 2u);
+            EXPECT_EQ(lines.size(), 2u) << "kind " << c.kind;
             continue;
         }
         ASSERT_EQ(lines.size(), 4u) << "kind " << c.kind;
@@ -314,7 +315,9 @@ TEST(ExportMapping, Decoration) {
         {STYLE_CHARACTER, CHAR_STRIKE, 0, 0, "none"},
         {STYLE_CHARACTER, CHAR_ITALIC, 1, 1, nullptr},
         {STYLE_PARAGRAPH, 0, 0, 0, nullptr},
-        {STYLE_PARAGRAPH, CHAR_UNDERLINE | CHAR_STRIKE, 0, 0, nullptr},
+        // A paragraph style that states no decoration keeps saying so.
+        {STYLE_PARAGRAPH, CHAR_UNDERLINE | CHAR_STRIKE, 0, 0, "none"},
+        {STYLE_PARAGRAPH, CHAR_UNDERLINE, 0, 0, "none"},
         {STYLE_PARAGRAPH, 0, 1, 0, "underline "},
         {STYLE_PARAGRAPH, 0, 0, 1, "line-through"},
     };
@@ -429,23 +432,25 @@ R busyParagraph(std::u16string_view name) {
 const std::string busyText(std::string_view selector) {
     const std::string w = std::to_string(platform::screenPixelsPerInchX());
     return cssRule(selector, {"text-align: center", "page-break-inside: avoid", "margin: 4pt 2pt 5pt 1pt",
-                              "text-indent: -3pt", "line-height: 100%", "border-color: black", "border-style: solid",
+                              "text-indent: -3pt", "line-height: 100%", "display: block", "border-color: black", "border-style: solid",
                               ("border-width: " + w + "px").c_str(), "padding: 1pt", "list-style-type: square",
                               "list-style-position: outside", "font-family: 'Arial'", "font-size: 10pt",
                               "font-weight: bold", "font-style: italic", "text-decoration: underline line-through",
                               "color: #332211", "background-color: #665544"});
 }
 
-// What is left of a style equal to its parent in everything: the rows a
-// paragraph style always has, with the values a cleared record holds.
+// A paragraph style with every field 0 and no list, as written when it is
+// not reduced: the rows a paragraph style always has.
 const std::string clearedText(std::string_view selector) {
     return cssRule(selector, {"text-align: left", "margin: 0pt 0pt 0pt 0pt", "text-indent: 0pt", "font-style: normal"});
 }
 
 TEST(ExportReduction, EqualFieldsAreCleared) {
     // Record 1 is never a parent that reduces anything, so the parent is 2.
+    // A style equal to its parent in everything states nothing, so it gives
+    // no rule at all.
     EXPECT_EQ(exportRecords({R::paragraph(u"first"), busyParagraph(u"parent"), busyParagraph(u"child").basedOn(2)}),
-              clearedText("first") + busyText("parent") + clearedText("child"));
+              clearedText("first") + busyText("parent"));
 }
 
 TEST(ExportReduction, DifferentFieldsStay) {
@@ -454,16 +459,17 @@ TEST(ExportReduction, DifferentFieldsStay) {
     f.setLineSpacing(0x8000 | 200);
     f.setFrameFlags(FRAME_TOP);  // the width and distance are equal and cleared
     f.setTextColor(0x112234);
-    f.setListKind(0);  // a bullet shown by its character
+    f.setListKind(0);  // never set: no list
     f.setBulletChar(BULLET_CIRCLE);
     child.face("arial");  // face names compare case-sensitively
+    // The frame is written from the child's own width and distance, which
+    // the reduction cleared because they equal the parent's.
+    const std::string w = std::to_string(platform::screenPixelsPerInchX());
     EXPECT_EQ(exportRecords({R::paragraph(u"first"), busyParagraph(u"parent"), child}),
               clearedText("first") + busyText("parent") +
-                  cssRule("child", {"text-align: left", "margin: 0pt 0pt 0pt 0pt", "text-indent: 0pt",
-                                    "line-height: 10pt", "border-color: black", "border-style: solid",
-                                    "border-width: 0px 0px 0px", "padding: 0pt 0pt 0pt", "list-style-type: circle",
-                                    "list-style-position: inside", "font-family: 'arial'", "font-style: normal",
-                                    "color: #342211"}));
+                  cssRule("child", {"line-height: 10pt", "display: block", "border-color: black", "border-style: solid",
+                                    ("border-width: " + w + "px 0px 0px").c_str(), "padding: 1pt 0pt 0pt",
+                                    "font-family: 'arial'", "color: #342211"}));
 }
 
 TEST(ExportReduction, ListKindClearsToNoListAndBulletToDisc) {
@@ -480,8 +486,11 @@ TEST(ExportReduction, ListKindClearsToNoListAndBulletToDisc) {
                                   std::string("list-style-type: ").append(type), "list-style-position: inside",
                                   "font-style: normal"});
     };
+    // a states nothing; b's kind differs while its bullet and indent are its
+    // parent's: its list is written from its own values.
     EXPECT_EQ(exportRecords({R::paragraph(u"x"), parent, sameKind, otherKind}),
-              clearedText("x") + listed("parent", "decimal") + clearedText("a") + listed("b", "disc"));
+              clearedText("x") + listed("parent", "decimal") +
+                  cssRule("b", {"list-style-type: circle", "list-style-position: inside"}));
 }
 
 TEST(ExportReduction, WhenNothingIsReduced) {
@@ -502,7 +511,7 @@ TEST(ExportReduction, WhenNothingIsReduced) {
     }
     // A parent called "body text" is no body style.
     EXPECT_EQ(exportRecords({busyParagraph(u"first"), busyParagraph(u"body text"), busyParagraph(u"child").basedOn(2)}),
-              busyText("first") + busyText("body_text") + clearedText("child"));
+              busyText("first") + busyText("body_text"));
 }
 
 TEST(ExportReduction, InheritedTextColourIsUnsetNotBlack) {
@@ -511,8 +520,9 @@ TEST(ExportReduction, InheritedTextColourIsUnsetNotBlack) {
     parent.fields().setTextColor(0x0000FF);
     R child = R::paragraph(u"child").basedOn(2);
     child.fields().setTextColor(0x0000FF);
+    child.fields().setSpaceAfter(20);
     EXPECT_EQ(exportRecords({R::character(u"none"), parent, child}),
-              cssRule("parent", {"color: #FF0000"}) + clearedText("child"));
+              cssRule("parent", {"color: #FF0000"}) + cssRule("child", {"margin: 0pt 0pt 1pt 0pt"}));
 }
 
 TEST(ExportReduction, SeesEarlierReductionsAndStoredSkippedParents) {
@@ -554,8 +564,62 @@ TEST(ExportReduction, LaterParentIsComparedAsStoredThenReducedInItsTurn) {
 }
 
 TEST(ExportReduction, StyleBasedOnItselfIsClearedCompletely) {
-    EXPECT_EQ(exportRecords({R::paragraph(u"first"), busyParagraph(u"self").basedOn(2)}),
-              clearedText("first") + clearedText("self"));
+    EXPECT_EQ(exportRecords({R::paragraph(u"first"), busyParagraph(u"self").basedOn(2)}), clearedText("first"));
+}
+
+// A reduced style states nothing it shares with its parent, even where
+// both are 0, and a declaration made from several fields of which only
+// some are shared is written from the style's own values.
+TEST(ExportReduction, ReducedStyleStatesOnlyWhatDiffers) {
+    const std::string w = std::to_string(platform::screenPixelsPerInchX());
+    struct Case {
+        const char* what;
+        void (*change)(RecordView);
+        std::vector<std::string> lines;  // the child's rule; empty: no rule
+    } cases[] = {
+        {"nothing differs", [](RecordView) {}, {}},
+        {"one side of the margin", [](RecordView f) { f.setLeftIndent(60); }, {"margin: 4pt 2pt 5pt 3pt"}},
+        {"alignment", [](RecordView f) { f.setParaFlags(PF_ALIGN_RIGHT | PF_KEEP_TOGETHER); },
+         {"text-align: right", "page-break-inside: avoid"}},
+        {"first-line indent, which the list position also reads",
+         [](RecordView f) { f.setFirstIndent(0); }, {"text-indent: 0pt", "list-style-position: inside"}},
+        {"frame width only", [](RecordView f) { f.setFrameWidth(2880); },
+         {"display: block", "border-width: " + std::to_string(2 * platform::screenPixelsPerInchX()) + "px",
+          "padding: 1pt"}},
+        {"frame distance only", [](RecordView f) { f.setFrameDistance(40); },
+         {"display: block", "border-width: " + w + "px", "padding: 2pt"}},
+        {"frame sides", [](RecordView f) { f.setFrameFlags(FRAME_TOP | FRAME_SINGLE); },
+         {"display: block", "border-color: black", "border-style: solid", "border-width: " + w + "px 0px 0px",
+          "padding: 1pt 0pt 0pt"}},
+        {"underline only", [](RecordView f) { f.setUnderline(0); }, {"text-decoration: line-through"}},
+        {"italic", [](RecordView f) { f.setItalic(0); }, {"font-style: normal"}},
+        {"line spacing", [](RecordView f) { f.setLineSpacing(150); }, {"line-height: 150%"}},
+        {"exact line spacing", [](RecordView f) { f.setLineSpacing(0x8000 | 240); }, {"line-height: 12pt"}},
+    };
+    for (const Case& c : cases) {
+        R child = busyParagraph(u"child").basedOn(2);
+        c.change(child.fields());
+        std::string expected = busyText("parent");
+        if (!c.lines.empty()) {
+            expected += "child {";
+            for (const std::string& line : c.lines) expected += "\r\n\t" + line + ";";
+            expected += "\r\n}\r\n";
+        }
+        EXPECT_EQ(exportRecords({R::character(u"none"), busyParagraph(u"parent"), child}), expected) << c.what;
+    }
+    // Both 0 is equal too: a cleared centred parent's child with the same
+    // left alignment says nothing of it; a child that differs says left.
+    R parent = R::paragraph(u"parent");
+    R same = R::paragraph(u"same").basedOn(2);
+    same.fields().setSpaceAfter(20);
+    R centred = R::paragraph(u"centred");
+    centred.fields().setParaFlags(PF_ALIGN_CENTER);
+    R left = R::paragraph(u"left").basedOn(4);
+    EXPECT_EQ(exportRecords({R::character(u"none"), parent, same, centred, left}),
+              clearedText("parent") + cssRule("same", {"margin: 0pt 0pt 1pt 0pt"}) +
+                  cssRule("centred", {"text-align: center", "margin: 0pt 0pt 0pt 0pt", "text-indent: 0pt",
+                                      "font-style: normal"}) +
+                  cssRule("left", {"text-align: left"}));
 }
 
 // The largest table the host format allows (styleCount is 16-bit), every

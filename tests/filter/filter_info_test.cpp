@@ -8,6 +8,7 @@
 
 #include "filter/filter_info.h"
 #include "base/host_record.h"
+#include "platform/platform.h"
 
 namespace qm {
 namespace {
@@ -48,7 +49,16 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FilterInfoRecord,
                          testing::Values(InfoCase{100, 56}, InfoCase{56, 56}, InfoCase{55, 55}, InfoCase{8, 8},
                                          InfoCase{4, 4}, InfoCase{3, 0}, InfoCase{0, 0}));
 
-TEST(FilterInfoRecord, NullPointerIsIgnored) { fillFilterInfo(nullptr); }
+// Pointers the platform's check refuses are never read or written: null,
+// and a record whose first four bytes would wrap around the end of the
+// address space. Touching either faults, and the test with it.
+TEST(FilterInfoRecord, PointersThePlatformRefusesAreNotTouched) {
+    void* const refused[] = {nullptr, reinterpret_cast<void*>(~std::uintptr_t(0) - 1)};
+    for (void* p : refused) {
+        ASSERT_FALSE(platform::canRead(p, 4)) << p;
+        fillFilterInfo(p);
+    }
+}
 
 }  // namespace
 }  // namespace qm

@@ -113,6 +113,10 @@ TEST(MapFrame, ParagraphFrames) {
         {"border: 1pt solid; border-style: none", 0, 0, PARA_FRAME_WIDTH},
         // A width without a line draws nothing.
         {"border-right-width: 2pt", 0, 0, PARA_FRAME_WIDTH},
+        // A bare zero width is the width 0: the frame is turned off.
+        {"border: 0", 0, 0, PARA_FRAME_WIDTH},
+        {"border: 1pt solid; border-width: 0", 0, 0, PARA_FRAME_WIDTH},
+        {"border: 1pt solid; border-left: 0", 20, 0x2E, PARA_FRAME_FLAGS | PARA_FRAME_WIDTH},
         // A line on a side that no width touched draws nothing and changes
         // nothing.
         {"border-right-style: solid", 0, 0, 0},
@@ -132,26 +136,27 @@ TEST(MapFrame, ParagraphFrames) {
 }
 
 TEST(MapFrame, AnalyseFrameOnDeclarationLists) {
-    const StyleFactory& f = StyleFactory::instance();
-    auto list = [&](std::vector<std::pair<PropertyId, const char*>> items) {
-        std::vector<std::unique_ptr<Declaration>> owned;
-        for (auto& [id, value] : items) owned.push_back(f.createDeclaration(id, value));
-        return owned;
-    };
-    auto analyse = [](const std::vector<std::unique_ptr<Declaration>>& owned) {
-        std::vector<const Declaration*> view;
-        for (const auto& d : owned) view.push_back(d.get());
-        return analyseFrame(BoxDeclarations(view));
+    // One rule for p holding the declarations, read in order.
+    auto analyse = [](std::vector<std::pair<PropertyId, const char*>> items) {
+        Stylesheet sheet;
+        sheet.addSelector("p");
+        for (auto& [id, value] : items) sheet.add(id, value);
+        sheet.endRule();
+        StyleValues values;
+        Stylesheet::Declarations ordered;
+        sheet.resolve(0, values);
+        sheet.declarationsFor(0, ordered);
+        return analyseFrame(BoxDeclarations(values, &ordered));
     };
 
-    FrameResult none = analyse(list({}));
+    FrameResult none = analyse({});
     EXPECT_FALSE(none.changed);
     EXPECT_EQ(none.frameFlags, 0);
 
-    FrameResult mixed = analyse(list({{PROP_BORDER_LEFT_WIDTH, "1pt"},
-                                      {PROP_BORDER_LEFT_STYLE, "solid"},
-                                      {PROP_BORDER_TOP_WIDTH, "2pt"},
-                                      {PROP_BORDER_TOP_STYLE, "double"}}));
+    FrameResult mixed = analyse({{PROP_BORDER_LEFT_WIDTH, "1pt"},
+                                {PROP_BORDER_LEFT_STYLE, "solid"},
+                                {PROP_BORDER_TOP_WIDTH, "2pt"},
+                                {PROP_BORDER_TOP_STYLE, "double"}});
     EXPECT_TRUE(mixed.changed);
     EXPECT_EQ(mixed.sideWidth, (std::array<std::int32_t, 4>{20, 40, -1, -1}));
     EXPECT_EQ(mixed.frameWidth, 20);
@@ -159,14 +164,14 @@ TEST(MapFrame, AnalyseFrameOnDeclarationLists) {
 
     // The border shorthand reaching the mapping as one declaration: both
     // width and line, all four sides; thick is two twips.
-    FrameResult whole = analyse(list({{PROP_BORDER, "thick"}, {PROP_BORDER_BOTTOM_STYLE, "none"}}));
+    FrameResult whole = analyse({{PROP_BORDER, "thick"}, {PROP_BORDER_BOTTOM_STYLE, "none"}});
     EXPECT_EQ(whole.sideWidth, (std::array<std::int32_t, 4>{2, 2, 2, 0}));
     EXPECT_EQ(whole.frameFlags, 0x27);
 
     // A later declaration overrides an earlier one for its side.
-    FrameResult later = analyse(list({{PROP_BORDER_TOP, "1pt"},
-                                      {PROP_BORDER_TOP_STYLE, "double"},
-                                      {PROP_BORDER_TOP_WIDTH, "3pt"}}));
+    FrameResult later = analyse({{PROP_BORDER_TOP, "1pt"},
+                                {PROP_BORDER_TOP_STYLE, "double"},
+                                {PROP_BORDER_TOP_WIDTH, "3pt"}});
     EXPECT_EQ(later.sideWidth, (std::array<std::int32_t, 4>{-1, 60, -1, -1}));
     EXPECT_EQ(later.frameFlags, 0x44);
 }
@@ -225,6 +230,20 @@ TEST(MapMargins, IndentsSpacingAndEntries) {
     EXPECT_EQ(shorthandFirst.view().leftIndent(), 20);
     EXPECT_EQ(shorthandFirst.view().rightIndent(), 40);
 
+    // A bare zero is the length 0, stored like 0pt: "margin: 0" is the same
+    // as "margin: 0pt", and one zero side among others is a side of its own.
+    for (const char* css : {"margin: 0", "margin: 0 0", "margin: 0pt 0 0 0pt", "margin-top: 0; margin-right: 0; "
+                                                                               "margin-bottom: 0; margin-left: 0"}) {
+        BlockRecord zero = importOne(std::string("p { ") + css + " }");
+        EXPECT_EQ(zero.view().paraMask() & marginBits, marginBits) << css;
+        EXPECT_EQ(zero.view().leftIndent(), 0) << css;
+        EXPECT_EQ(zero.view().spaceBefore(), 0) << css;
+    }
+    BlockRecord zeroSide = importOne("p { margin: 0 auto 6pt }");
+    EXPECT_EQ(zeroSide.view().paraMask() & marginBits, PARA_SPACE_BEFORE | PARA_SPACE_AFTER);
+    EXPECT_EQ(zeroSide.view().spaceBefore(), 0);
+    EXPECT_EQ(zeroSide.view().spaceAfter(), 120);
+
     // The list indents come after the margins and replace them.
     BlockRecord list = importOne("li { margin-left: 1pt; list-style-type: disc }");
     EXPECT_EQ(list.view().leftIndent(), 360);
@@ -242,6 +261,11 @@ TEST(MapLayout, WidthHeightOffsetsPositionFloat) {
         {"width: 2em", TAG_WIDTH, ENTRY_CODE_NUMBER, 2},
         {"width: 1in", TAG_WIDTH, ENTRY_CODE_TWIPS, 1440},
         {"width: 0pt", TAG_WIDTH, ENTRY_CODE_TWIPS, 0},
+        {"width: 0", TAG_WIDTH, ENTRY_CODE_TWIPS, 0},  // a zero needs no unit
+        {"height: 0", TAG_HEIGHT, ENTRY_CODE_TWIPS, 0},
+        {"top: 0", TAG_TOP, ENTRY_CODE_TWIPS, 0},
+        {"left: -0", TAG_LEFT, ENTRY_CODE_TWIPS, 0},
+        {"width: 5", TAG_WIDTH, 0, 0},
         {"width: -5pt", TAG_WIDTH, 0, 0},
         {"width: 99999999999pt", TAG_WIDTH, ENTRY_CODE_TWIPS, 2147483647},
         {"height: 2em", TAG_HEIGHT, 0, 0},

@@ -207,6 +207,11 @@ TEST(ImportDecoding, EveryEncodingGivesTheSameBlock) {
     const std::string ansi = "p.caf\xE9 { color: red }\n\x80x { font-weight: bold }";
     const std::u16string wide = u"p.caf\u00E9 { color: red }\n\u20ACx { font-weight: bold }";
     const std::string utf8 = "\xEF\xBB\xBFp.caf\xC3\xA9 { color: red }\n\xE2\x82\xACx { font-weight: bold }";
+    // Declared UTF-8, without the mark; another declared encoding leaves
+    // the text ANSI.
+    const std::string declared = "@charset \"utf-8\";p.caf\xC3\xA9 { color: red }\n\xE2\x82\xACx { font-weight: bold }";
+    const std::string declaredUpper = "@charset 'UTF-8'; p.caf\xC3\xA9 { color: red }\n\xE2\x82\xACx { font-weight: bold }";
+    const std::string declaredAnsi = "@charset \"windows-1252\"; " + ansi;
 
     ImportRun reference = importCss(ansi);
     ASSERT_EQ(reference.code, FLT_OK);
@@ -229,6 +234,9 @@ TEST(ImportDecoding, EveryEncodingGivesTheSameBlock) {
         {"UTF-16 big-endian", reinterpret_cast<const char*>(be.data())},
         {"UTF-16 at an odd address", reinterpret_cast<const char*>(odd.data() + 1)},
         {"UTF-8 with its mark", utf8.c_str()},
+        {"UTF-8 declared by @charset", declared.c_str()},
+        {"UTF-8 declared in capitals and single quotes", declaredUpper.c_str()},
+        {"ANSI declared as another code page", declaredAnsi.c_str()},
     };
     for (const Form& f : forms) {
         ImportRun run = importText(f.text);

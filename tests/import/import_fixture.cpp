@@ -80,13 +80,12 @@ BlockRecord importOne(const std::string& css) {
 }
 
 BlockRecord mapByHand(const std::vector<std::pair<PropertyId, std::string>>& declarations) {
-    const StyleFactory& factory = StyleFactory::instance();
-    auto selectors = factory.createSelectorList();
-    selectors->push_back(factory.createSimpleSelector("p"));
-    auto list = factory.createDeclarationList();
-    for (const auto& [id, value] : declarations) list->push_back(factory.createDeclaration(id, value));
     Stylesheet sheet;
-    sheet.addRule(factory.createRule(selectors, list));
+    sheet.addSelector("p");
+    for (const auto& [id, value] : declarations) sheet.add(id, value);
+    sheet.endRule();
+    StyleValues values;
+    sheet.resolve(0, values);
 
     RecordCollector out;
     RecordView rec = out.fixed.view();
@@ -95,8 +94,8 @@ BlockRecord mapByHand(const std::vector<std::pair<PropertyId, std::string>>& dec
     rec.setNameBytes(4);
     rec.setRecordLength(RECORD_FIXED_BYTES + 4);
     std::u16string scratch;
-    MapContext ctx(sheet, "p", out, scratch);
-    mapRecord(ctx);
+    MapContext ctx(sheet, 0, values, out, scratch);
+    mapDeclarations(ctx);
 
     // Frame the record as the importer does and decode it.
     std::vector<std::uint8_t> block(IMPORT_HEADER_BYTES);

@@ -8,12 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "support/block_reader.h"
+#include "hostkit/block_reader.h"
 #include "base/result.h"
 #include "model/tables.h"
 #include "platform/platform.h"
 
 namespace qm::test {
+
+using namespace hostkit;  // the host kit: block reader, document builder
 
 // What an import call gave back.
 struct ImportRun {
@@ -36,8 +38,9 @@ std::u16string latin1ToUtf16(const std::string& text);
 // Imports text that must give exactly one record, and returns it.
 BlockRecord importOne(const std::string& css);
 
-// Maps declarations, made by the style factory, onto a record named p,
-// bypassing the reader and its value checks, and returns the record.
+// Maps declarations, put into a style sheet by hand as one rule for p,
+// onto a record named p, bypassing the reader and its value checks, and
+// returns the record.
 BlockRecord mapByHand(const std::vector<std::pair<PropertyId, std::string>>& declarations);
 
 // The tags of a record's entries, in order.

@@ -136,12 +136,21 @@ TEST(MapParagraph, LineSpacing) {
         const char* value;
         std::uint16_t spacing;  // 0: not set
     } cases[] = {
-        {"1.5", 0},  // a bare number is dropped by the reader
-        {"150%", 150},
-        {"12pt", 0x80F0},
+        // A bare number and an em value are that many times 100 percent,
+        // to the nearest whole percent; a percentage is truncated.
+        {"1.5", 150},
+        {"1.15", 115},
+        {"2", 200},
+        {"0.333", 33},
+        {"1.5em", 150},
+        {"1.25em", 125},
+        {"1.006em", 101},
         {"2em", 200},
-        {"1.5em", 100},  // truncated first, then times 100
+        {"150%", 150},
+        {"150.9%", 150},
+        {"12pt", 0x80F0},
         {"Normal", 100},
+        {"-1.5", 0},  // no negative line height
         // Both forms stay within 15 bits, so bit 15 keeps its meaning.
         {"2000pt", 0xFFFF},
         {"-12pt", 0x8000},
@@ -152,6 +161,15 @@ TEST(MapParagraph, LineSpacing) {
         BlockRecord r = importOne(std::string("p { line-height: ") + c.value + " }");
         EXPECT_EQ(r.view().lineSpacing(), c.spacing) << c.value;
         EXPECT_EQ((r.view().paraMask() & PARA_LINE_SPACING) != 0, c.spacing != 0) << c.value;
+    }
+    // A bare zero is the exact height 0, which the export writes back.
+    BlockRecord zero = importOne("p { line-height: 0 }");
+    EXPECT_EQ(zero.view().lineSpacing(), 0x8000);
+    // The font shorthand's line height, after "/".
+    for (const char* font : {"12px/1.5 Arial", "12px/1.5em Arial", "12px / 150% Arial", "bold 12px/1.5"}) {
+        BlockRecord f = importOne(std::string("p { font: ") + font + " }");
+        EXPECT_EQ(f.view().lineSpacing(), 150) << font;
+        EXPECT_EQ(f.view().fontHeight(), -180) << font;
     }
 }
 
@@ -172,6 +190,13 @@ TEST(MapParagraph, TextIndent) {
     BlockRecord percent = importOne("p { text-indent: 50% }");
     ASSERT_EQ(percent.entries.size(), 1u);
     EXPECT_EQ(percent.entries[0].value, 50);
+
+    // A bare zero is the length 0.
+    BlockRecord zero = importOne("p { text-indent: 0 }");
+    EXPECT_EQ(zero.view().firstIndent(), 0);
+    EXPECT_TRUE(zero.view().paraMask() & PARA_FIRST_INDENT);
+    EXPECT_TRUE(zero.entries.empty());
+    EXPECT_FALSE(importOne("p { text-indent: 3 }").view().paraMask() & PARA_FIRST_INDENT);
 
     // A hanging indent too deep for the field is held at its limit.
     EXPECT_EQ(importOne("p { text-indent: -3000px }").view().firstIndent(), -32768);
@@ -213,6 +238,8 @@ TEST(MapList, KindsIndentsAndNumberingArea) {
         {"list-style-type: upper-roman", LIST_UPPER_ROMAN, 0, 360, -360},
         {"list-style-type: lower-latin", LIST_LOWER_ALPHA, 0, 360, -360},
         {"list-style-type: upper-alpha; list-style-position: inside", LIST_UPPER_ALPHA, 0, 0, 0},
+        {"list-style: none", LIST_NONE, 0, 360, -360},
+        {"list-style: none inside", LIST_NONE, 0, 360, -360},
     };
     for (const Case& c : cases) {
         BlockRecord r = importOne(std::string("li { ") + c.css + " }");
@@ -373,6 +400,15 @@ TEST(MapCharacter, Colours) {
     EXPECT_EQ(r.view().textColor(), 0x00563412u);
     EXPECT_EQ(r.view().backColor(), 0x000000FFu);
     EXPECT_EQ(r.view().charMask(), CHAR_TEXT_COLOR | CHAR_BACK_COLOR);
+
+    // rgb() components with a fraction and no "%" are numbers, rounded.
+    EXPECT_EQ(importOne("p { color: rgb(19.78, 104.06, 159.96) }").view().textColor(), 0x00A06814u);
+    // A cascade keyword is no value: nothing is set, not even a face.
+    BlockRecord inherited = importOne("p { color: inherit; font-family: inherit; font-size: initial; "
+                                      "text-align: unset; line-height: revert; color: red }");
+    EXPECT_EQ(inherited.view().charMask(), CHAR_TEXT_COLOR);
+    EXPECT_EQ(inherited.view().paraMask() & (PARA_ALIGN | PARA_LINE_SPACING), 0u);
+    EXPECT_EQ(importOne("p { font: inherit }").view().charMask(), 0u);
 
     // Text that is no colour sets nothing, and both stay "no colour".
     BlockRecord none = mapByHand({{PROP_COLOR, "nocolour"}, {PROP_BACKGROUND_COLOR, "xyz"}});

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/platform.h"
 
 namespace qm {
 namespace {
@@ -51,11 +50,17 @@ TEST(Color, ParseColor) {
         {"rgb(100%,0%,0%)", 0x000000FF},
         {"rgb(50%,50%,50%)", 0x00808080},
         {"rgb(12.5%,0%,0%)", 0x00000020},
-        {"rgb(12.5,0,0)", 0x00000020},       // a fraction makes the first component a percentage
         {"rgb(300,0,0)", 0x000000FF},
         {"rgb(100%,50,0)", 0x000080FF},      // scaled as a percentage, like the first
+        {"rgb(100%,12.5,0)", 0x000020FF},    // the same, with a fraction
         {"rgb(255,50%,0)", NO_COLOR},
-        {"rgb(255,0.5,0)", NO_COLOR},
+        // A fraction without "%" is a number, to the nearest integer, halves up.
+        {"rgb(19.78, 104.06, 159.96)", 0x00A06814},
+        {"rgb(12.5,0,0)", 0x0000000D},
+        {"rgb(12.4999,0,0)", 0x0000000C},
+        {"rgb(255,0.5,0)", 0x000001FF},
+        {"rgb(0.49,254.5,255.9)", 0x00FFFF00},
+        {"rgb(1.5,2,3.0)", 0x00030202},
         {"rgb(1,2,3", NO_COLOR},
         {"rgb(1,2,3x", 0x00030201},          // nothing after the third number is looked at
         {"rgb(10%,20%,30%", 0x004D331A},
@@ -94,29 +99,34 @@ TEST(Color, NamedColorText) {
     EXPECT_EQ(namedColorText(""), nullptr);
 }
 
-TEST(Color, SystemColorsAreTheSnapshotOfThePlatformColors) {
+// Each name against its colour in the classic Windows scheme, which both
+// the portable layer and the Wine prefix of the tests report: a name bound
+// to the wrong system colour index shows as the wrong colour wherever the
+// scheme tells the two indexes apart.
+TEST(Color, SystemColorNamesGiveTheClassicSchemeColors) {
     const struct {
         const char* name;  // CSS system colour name
-        int index;         // Windows system colour index
+        const char* text;  // its colour in the classic scheme
     } systemColors[] = {
-        {"activeborder", 10},    {"activecaption", 2},      {"appworkspace", 12},    {"background", 1},
-        {"buttonface", 15},      {"buttonhighlight", 20},   {"buttontext", 18},      {"captiontext", 9},
-        {"greytext", 17},        {"highlight", 13},         {"highlighttext", 14},   {"inactiveborder", 11},
-        {"inactivecaption", 3},  {"infobackground", 24},    {"infotext", 23},        {"menu", 4},
-        {"menutext", 7},         {"scrollbar", 0},          {"threeddarkshadow", 21}, {"threedface", 15},
-        {"threedhighlight", 20}, {"threedlightshadow", 22}, {"threedshadow", 16},    {"window", 5},
-        {"windowframe", 6},      {"windowtext", 8},
+        {"activeborder", "#d4d0c8"},    {"activecaption", "#0a246a"},     {"appworkspace", "#808080"},
+        {"background", "#3a6ea5"},      {"buttonface", "#d4d0c8"},        {"buttonhighlight", "#ffffff"},
+        {"buttontext", "#000000"},      {"captiontext", "#ffffff"},       {"greytext", "#808080"},
+        {"highlight", "#0a246a"},       {"highlighttext", "#ffffff"},     {"inactiveborder", "#d4d0c8"},
+        {"inactivecaption", "#808080"}, {"infobackground", "#ffffe1"},    {"infotext", "#000000"},
+        {"menu", "#d4d0c8"},            {"menutext", "#000000"},          {"scrollbar", "#d4d0c8"},
+        {"threeddarkshadow", "#404040"}, {"threedface", "#d4d0c8"},       {"threedhighlight", "#ffffff"},
+        {"threedlightshadow", "#d4d0c8"}, {"threedshadow", "#808080"},    {"window", "#ffffff"},
+        {"windowframe", "#000000"},     {"windowtext", "#000000"},
     };
     for (const auto& c : systemColors) {
-        const ColorRef platformColor = platform::systemColor(c.index) & 0x00FFFFFF;
-        char text[8];
-        std::snprintf(text, sizeof text, "#%02x%02x%02x", unsigned(platformColor & 0xFF),
-                      unsigned((platformColor >> 8) & 0xFF), unsigned((platformColor >> 16) & 0xFF));
-        EXPECT_STREQ(namedColorText(c.name), text) << c.name;
-        EXPECT_EQ(parseColor(c.name), platformColor) << c.name;
+        EXPECT_STREQ(namedColorText(c.name), c.text) << c.name;
+        unsigned r = 0, g = 0, b = 0;
+        ASSERT_EQ(std::sscanf(c.text, "#%2x%2x%2x", &r, &g, &b), 3);
+        EXPECT_EQ(parseColor(c.name), ColorRef(r | g << 8 | b << 16)) << c.name;
     }
+    EXPECT_EQ(namedColorText("graytext"), nullptr);  // spelled greytext
     std::string upper = "ButtonFace";
-    EXPECT_EQ(parseColor(upper.c_str()), parseColor("buttonface"));
+    EXPECT_EQ(parseColor(upper.c_str()), 0x00C8D0D4u);
 }
 
 }  // namespace

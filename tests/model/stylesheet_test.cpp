@@ -1,256 +1,181 @@
-// Declarations, rules, the factory and per-name resolution. Resolution uses
-// an index from selector text to rules; a brute-force pass over every rule,
-// written here, is the reference it must agree with.
+// The style sheet: rules put in by hand (as the reader puts them), names in
+// the order of first appearance, per-name resolution and the ordered
+// declarations, and the resolved values' accessors. A brute-force pass over
+// rules kept as plain lists, written here, is the reference for resolution.
+#include "model/stylesheet.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "model/stylesheet.h"
-
 namespace qm {
 namespace {
 
-const StyleFactory& factory() { return StyleFactory::instance(); }
+using Values = std::vector<std::pair<PropertyId, std::string>>;
 
-// A rule from selector texts (each a SimpleSelector, or null for "") and
-// (property, value) pairs.
-std::unique_ptr<Rule> makeRule(std::vector<const char*> selectorTexts,
-                               std::vector<std::pair<PropertyId, const char*>> declarations) {
-    auto selectors = factory().createSelectorList();
-    for (const char* text : selectorTexts) {
-        if (text) selectors->push_back(factory().createSimpleSelector(text));
-        else selectors->push_back(nullptr);
-    }
-    auto list = factory().createDeclarationList();
-    for (const auto& [id, value] : declarations) list->push_back(factory().createDeclaration(id, value));
-    return factory().createRule(selectors, list);
+struct Rule {
+    std::vector<std::string> selectors;
+    Values declarations;
+};
+
+void addRule(Stylesheet& sheet, const Rule& rule) {
+    for (const std::string& s : rule.selectors) sheet.addSelector(s);
+    for (const auto& [id, value] : rule.declarations) sheet.add(id, value);
+    sheet.endRule();
 }
 
-TEST(Declarations, FactoryClassesAndUnquoting) {
-    const struct {
-        PropertyId id;
-        const char* input;
-        const char* value;
-        bool color;
-        bool display;
-    } cases[] = {
-        {PROP_FONT_FAMILY, "\"Times New Roman\"", "Times New Roman", false, false},
-        {PROP_COLOR, "red", "red", true, false},
-        {PROP_BACKGROUND_COLOR, "'#fff'", "#fff", true, false},
-        {PROP_DISPLAY, "block", "block", false, true},
-        {PROP_UNKNOWN, "\"x\"", "x", false, false},
-        {-5, "'", "", false, false},
-        {500, "\"a\" \"b\"", "a\" \"b", false, false},
-    };
-    for (const auto& c : cases) {
-        const auto d = factory().createDeclaration(c.id, c.input);
-        ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->propertyId(), c.id);
-        EXPECT_EQ(d->value(), c.value);
-        EXPECT_EQ(dynamic_cast<const ColorDecl*>(d.get()) != nullptr, c.color) << c.id;
-        EXPECT_EQ(dynamic_cast<const DisplayDecl*>(d.get()) != nullptr, c.display) << c.id;
-    }
-    EXPECT_EQ(factory().createDeclaration(PROP_COLOR, static_cast<const char*>(nullptr)), nullptr);
+Values resolved(const Stylesheet& sheet, std::size_t index) {
+    StyleValues values;
+    sheet.resolve(index, values);
+    Values out;
+    values.forEach([&](PropertyId id, std::string_view text) { out.emplace_back(id, std::string(text)); });
+    return out;
 }
 
-TEST(Declarations, EqualityAndCaseInsensitiveValue) {
-    const auto d = factory().createDeclaration(PROP_COLOR, "Red");
-    EXPECT_TRUE(d->equals(*factory().createDeclaration(PROP_COLOR, "Red")));
-    EXPECT_TRUE(d->equals(*factory().createDeclaration(PROP_COLOR, "\"Red\"")));
-    EXPECT_FALSE(d->equals(*factory().createDeclaration(PROP_COLOR, "red")));
-    EXPECT_FALSE(d->equals(*factory().createDeclaration(PROP_BACKGROUND_COLOR, "Red")));
-    EXPECT_TRUE(d->valueEquals("red"));
-    EXPECT_TRUE(d->valueEquals("RED"));
-    EXPECT_FALSE(d->valueEquals("re"));
-    EXPECT_FALSE(d->valueEquals("reds"));
-    EXPECT_FALSE(d->valueEquals(""));
-    EXPECT_FALSE(d->valueEquals(nullptr));
-    EXPECT_TRUE(factory().createDeclaration(PROP_COLOR, "")->valueEquals(""));
-    EXPECT_FALSE(factory().createDeclaration(PROP_COLOR, "\xC9")->valueEquals("\xE9"));  // only A-Z fold
-
-    auto copy = factory().createDeclaration(0, "");
-    copy->assign(d->toPair());
-    EXPECT_EQ(copy->propertyId(), PROP_COLOR);
-    EXPECT_EQ(copy->value(), "Red");
+Values ordered(const Stylesheet& sheet, std::size_t index) {
+    Stylesheet::Declarations list;
+    sheet.declarationsFor(index, list);
+    return Values(list.begin(), list.end());
 }
 
-TEST(Rules, CreateRuleTakesBothListsOrNeither) {
-    auto selectors = factory().createSelectorList();
-    selectors->push_back(factory().createSimpleSelector("p"));
-    auto declarations = factory().createDeclarationList();
-    declarations->push_back(factory().createDeclaration(PROP_COLOR, "red"));
-    std::unique_ptr<SelectorList> noSelectors;
-
-    const auto empty = factory().createRule(noSelectors, declarations);
-    EXPECT_TRUE(empty->selectors.empty());
-    EXPECT_TRUE(empty->declarations.empty());
-    ASSERT_NE(declarations, nullptr);  // left with the caller
-    EXPECT_EQ(declarations->size(), 1u);
-
-    const auto rule = factory().createRule(selectors, declarations);
-    EXPECT_EQ(selectors, nullptr);
-    EXPECT_EQ(declarations, nullptr);
-    ASSERT_EQ(rule->selectors.size(), 1u);
-    EXPECT_EQ(rule->selectors[0]->text(), "p");
-    ASSERT_EQ(rule->declarations.size(), 1u);
-    EXPECT_EQ(rule->declarations[0]->value(), "red");
-    EXPECT_TRUE(rule->matches("p"));
-    EXPECT_FALSE(rule->matches("P"));
-}
-
-TEST(ResolvedStyles, SetValueAndDeclaration) {
-    ResolvedStyle style("p");
-    style.set(PROP_WIDTH, "1in");
-    style.set(PROP_COLOR, "red");
-    style.set(PROP_BACKGROUND, "x");
-    style.set(PROP_COLOR, "blue");
-    EXPECT_EQ(style.name(), "p");
-    EXPECT_EQ(style.value(PROP_COLOR), "blue");
-    EXPECT_EQ(style.value(PROP_FONT_SIZE), "");
-    EXPECT_TRUE(style.has(PROP_WIDTH));
-    EXPECT_FALSE(style.has(PROP_FONT_SIZE));
-    const std::vector<std::pair<PropertyId, std::string>> sorted = {
-        {PROP_COLOR, "blue"}, {PROP_WIDTH, "1in"}, {PROP_BACKGROUND, "x"}};
-    EXPECT_EQ(style.values(), sorted);
-
-    // The stored text is handed over as is, not unquoted again, and always
-    // in a plain Declaration.
-    style.set(PROP_COLOR, "\"quoted\"");
-    const auto color = style.declaration(PROP_COLOR);
-    EXPECT_EQ(color->propertyId(), PROP_COLOR);
-    EXPECT_EQ(color->value(), "\"quoted\"");
-    EXPECT_EQ(dynamic_cast<const ColorDecl*>(color.get()), nullptr);
-    const auto missing = style.declaration(PROP_FONT_SIZE);
-    EXPECT_EQ(missing->propertyId(), 0);
-    EXPECT_EQ(missing->value(), "");
+// The number of a name, or nameCount() when the sheet does not know it.
+std::size_t indexOf(const Stylesheet& sheet, std::string_view name) {
+    for (std::size_t i = 0; i < sheet.nameCount(); ++i)
+        if (sheet.name(i) == name) return i;
+    return sheet.nameCount();
 }
 
 TEST(Stylesheets, ResolveMergesInRuleOrder) {
     Stylesheet sheet;
     EXPECT_TRUE(sheet.isEmpty());
-    EXPECT_TRUE(sheet.resolve("body")->empty());
-    sheet.addRule(nullptr);
-    EXPECT_TRUE(sheet.isEmpty());
+    EXPECT_EQ(sheet.nameCount(), 0u);
 
-    sheet.addRule(makeRule({"p"}, {{PROP_COLOR, "red"}, {PROP_MARGIN_TOP, "1pt"}}));
-    sheet.addRule(makeRule({"h1", "h2"}, {{PROP_FONT_SIZE, "large"}}));
-    sheet.addRule(makeRule({"p"}, {{PROP_COLOR, "blue"}}));
-    sheet.addRule(makeRule({"p.intro"}, {{PROP_COLOR, "green"}}));
-    sheet.addRule(makeRule({"*"}, {{PROP_COLOR, "black"}}));
-    sheet.addRule(makeRule({"P"}, {{PROP_COLOR, "white"}}));
-    EXPECT_EQ(sheet.rules().size(), 6u);
+    addRule(sheet, {{"p"}, {{PROP_COLOR, "red"}, {PROP_MARGIN_TOP, "1pt"}}});
+    addRule(sheet, {{"h1", "h2"}, {{PROP_FONT_SIZE, "large"}}});
+    addRule(sheet, {{"p"}, {{PROP_COLOR, "blue"}}});
+    addRule(sheet, {{"p.intro"}, {{PROP_COLOR, "green"}}});
+    addRule(sheet, {{"*"}, {{PROP_COLOR, "black"}}});
+    addRule(sheet, {{"P"}, {{PROP_COLOR, "white"}}});
+    addRule(sheet, {{}, {{PROP_COLOR, "gray"}}});  // a rule without selectors counts, but for no name
+    EXPECT_EQ(sheet.ruleCount(), 7u);
     EXPECT_FALSE(sheet.isEmpty());
 
-    const ResolvedStyle* p = sheet.resolve("p");
-    EXPECT_EQ(p->name(), "p");
-    EXPECT_EQ(p->value(PROP_COLOR), "blue");
-    EXPECT_EQ(p->value(PROP_MARGIN_TOP), "1pt");
-    EXPECT_EQ(sheet.resolve("h1")->value(PROP_FONT_SIZE), "large");
-    EXPECT_EQ(sheet.resolve("h2")->value(PROP_FONT_SIZE), "large");
-    EXPECT_TRUE(sheet.resolve("h3")->empty());
-    EXPECT_EQ(sheet.resolve("p.intro")->value(PROP_COLOR), "green");
-    EXPECT_EQ(sheet.resolve("*")->value(PROP_COLOR), "black");
-    EXPECT_EQ(sheet.resolve("P")->value(PROP_COLOR), "white");
-    EXPECT_NE(sheet.resolve("P"), p);
+    const std::vector<std::string_view> names = {"p", "h1", "h2", "p.intro", "*", "P"};
+    ASSERT_EQ(sheet.nameCount(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(sheet.name(i), names[i]);
+    EXPECT_FALSE(sheet.hasNonAsciiName());
 
-    // The cache is never invalidated: a later rule leaves p as it was.
-    sheet.addRule(makeRule({"p"}, {{PROP_COLOR, "gray"}}));
-    EXPECT_EQ(sheet.resolve("p"), p);
-    EXPECT_EQ(p->value(PROP_COLOR), "blue");
-    EXPECT_EQ(sheet.declarationsFor("p").size(), 4u);  // not cached
+    EXPECT_EQ(resolved(sheet, 0), (Values{{PROP_COLOR, "blue"}, {PROP_MARGIN_TOP, "1pt"}}));
+    EXPECT_EQ(resolved(sheet, 1), (Values{{PROP_FONT_SIZE, "large"}}));
+    EXPECT_EQ(resolved(sheet, 2), (Values{{PROP_FONT_SIZE, "large"}}));
+    EXPECT_EQ(resolved(sheet, 3), (Values{{PROP_COLOR, "green"}}));
+    EXPECT_EQ(resolved(sheet, 4), (Values{{PROP_COLOR, "black"}}));
+    EXPECT_EQ(resolved(sheet, 5), (Values{{PROP_COLOR, "white"}}));
+    EXPECT_EQ(ordered(sheet, 0), (Values{{PROP_COLOR, "red"}, {PROP_MARGIN_TOP, "1pt"}, {PROP_COLOR, "blue"}}));
 }
 
-TEST(Stylesheets, DeclarationsForListsEveryMatchInOrder) {
+TEST(Stylesheets, StagedRulesQuotesAndNames) {
     Stylesheet sheet;
-    sheet.addRule(makeRule({"p"}, {{PROP_COLOR, "red"}, {PROP_WIDTH, "1in"}}));
-    sheet.addRule(makeRule({"div"}, {{PROP_COLOR, "green"}}));
-    sheet.addRule(makeRule({"p", "div", "p"}, {{PROP_COLOR, "blue"}}));  // counted once
-    const auto list = sheet.declarationsFor("p");
-    ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0]->value(), "red");
-    EXPECT_EQ(list[1]->value(), "1in");
-    EXPECT_EQ(list[2]->value(), "blue");
-    EXPECT_EQ(list[0], sheet.rules()[0]->declarations[0].get());  // the rules' own objects
-    EXPECT_TRUE(sheet.declarationsFor("span").empty());
-    EXPECT_TRUE(sheet.declarationsFor("").empty());
+    // A dropped rule leaves nothing, not even its names.
+    sheet.addSelector("gone");
+    sheet.add(PROP_COLOR, "red");
+    sheet.dropRule();
+    EXPECT_TRUE(sheet.isEmpty());
+    EXPECT_EQ(sheet.nameCount(), 0u);
+
+    // One pair of enclosing quotes goes (the two marks need not be alike);
+    // identifiers outside the table are ignored; a rule holding a name twice
+    // counts once for it.
+    addRule(sheet, {{"p", "s\xe9l", "p"},
+                    {{PROP_FONT_FAMILY, "\"Times New Roman\""},
+                     {PROP_COLOR, "'red\""},
+                     {PROP_WIDTH, "\"a\" \"b\""},
+                     {PROP_UNKNOWN, "x"},
+                     {PropertyId(PROPERTY_COUNT + 1), "y"}}});
+    EXPECT_TRUE(sheet.hasNonAsciiName());
+    ASSERT_EQ(sheet.nameCount(), 2u);
+    EXPECT_EQ(sheet.name(1), "s\xe9l");
+    EXPECT_EQ(sheet.name(1).data()[sheet.name(1).size()], '\0');
+    const Values expected = {{PROP_FONT_FAMILY, "Times New Roman"}, {PROP_COLOR, "red"}, {PROP_WIDTH, "a\" \"b"}};
+    EXPECT_EQ(ordered(sheet, 0), expected);
+    EXPECT_EQ(ordered(sheet, 1), expected);
+
+    // What only the reading needed goes; the rules stay readable.
+    sheet.finishReading();
+    EXPECT_EQ(resolved(sheet, 0).size(), 3u);
 }
 
-// The full scan over every rule and selector, as a reference for the index.
-std::map<PropertyId, std::string> scanResolve(const Stylesheet& sheet, const std::string& name) {
-    std::map<PropertyId, std::string> values;
-    const auto probe = factory().createSimpleSelector(name);
-    for (const auto& rule : sheet.rules()) {
-        bool match = false;
-        for (const auto& s : rule->selectors) {
-            if (s && s->matches(probe.get())) {
-                match = true;
-                break;
-            }
-        }
-        if (!match) continue;
-        for (const auto& d : rule->declarations) values[d->propertyId()] = d->value();
-    }
-    return values;
-}
-
-std::vector<const Declaration*> scanDeclarations(const Stylesheet& sheet, const std::string& name) {
-    std::vector<const Declaration*> out;
-    for (const auto& rule : sheet.rules()) {
-        bool match = false;
-        for (const auto& s : rule->selectors) match = match || (s && s->text() == name);
-        if (match)
-            for (const auto& d : rule->declarations) out.push_back(d.get());
-    }
-    return out;
-}
-
-// Many rules over a few names, with repeated selectors inside one rule, null
-// selectors, empty rules, all four selector classes and names that differ
-// only in case: the indexed answers must equal the scan's.
-TEST(Stylesheets, IndexAgreesWithFullScan) {
+// Many rules over a few names, with repeated selectors inside one rule,
+// empty rules and names that differ only in case: the sheet's answers must
+// equal a scan over the rules.
+TEST(Stylesheets, ResolutionAgreesWithFullScan) {
     const char* names[] = {"p", "P", "h1", "", "*", "p.intro", "h1#top", "div"};
-    constexpr int nameCount = static_cast<int>(std::size(names));
-    Stylesheet sheet;
+    constexpr std::uint32_t nameCount = std::size(names);
+    std::vector<Rule> rules;
     std::uint32_t seed = 12345;
     auto next = [&seed](std::uint32_t bound) {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) % bound;
     };
+    Stylesheet sheet;
     for (int r = 0; r < 300; ++r) {
-        auto selectors = factory().createSelectorList();
-        const std::uint32_t selectorCount = next(4);
-        for (std::uint32_t i = 0; i < selectorCount; ++i) {
-            const int pick = static_cast<int>(next(nameCount + 1));
-            if (pick == nameCount) selectors->push_back(nullptr);
-            else if (std::string(names[pick]) == "*") selectors->push_back(factory().createWildcardSelector());
-            else if (std::string(names[pick]) == "p.intro") selectors->push_back(factory().createDotSelector("p", "intro"));
-            else if (std::string(names[pick]) == "h1#top") selectors->push_back(factory().createHashSelector("h1", "top"));
-            else selectors->push_back(factory().createSimpleSelector(names[pick]));
-        }
-        auto declarations = factory().createDeclarationList();
-        const std::uint32_t declarationCount = next(4);
-        for (std::uint32_t i = 0; i < declarationCount; ++i) {
-            const auto id = static_cast<PropertyId>(1 + next(6));
-            std::string value = std::to_string(r);
-            value += '.';
-            value += std::to_string(i);
-            declarations->push_back(factory().createDeclaration(id, value));
-        }
-        sheet.addRule(factory().createRule(selectors, declarations));
+        Rule rule;
+        for (std::uint32_t i = next(4); i > 0; --i) rule.selectors.push_back(names[next(nameCount)]);
+        for (std::uint32_t i = next(4); i > 0; --i)
+            rule.declarations.emplace_back(PropertyId(1 + next(6)), std::to_string(r) + "." + std::to_string(i));
+        addRule(sheet, rule);
+        rules.push_back(rule);
     }
+    EXPECT_EQ(sheet.ruleCount(), rules.size());
     for (const char* name : names) {
-        const ResolvedStyle* style = sheet.resolve(name);
-        const auto expected = scanResolve(sheet, name);
-        const std::vector<std::pair<PropertyId, std::string>> flat(expected.begin(), expected.end());
-        EXPECT_EQ(style->values(), flat) << '"' << name << '"';
-        EXPECT_EQ(sheet.declarationsFor(name), scanDeclarations(sheet, name)) << '"' << name << '"';
+        std::map<PropertyId, std::string> merged;
+        Values all;
+        for (const Rule& rule : rules) {
+            bool match = false;
+            for (const std::string& s : rule.selectors) match = match || s == name;
+            if (!match) continue;
+            for (const auto& [id, value] : rule.declarations) merged[id] = value;
+            all.insert(all.end(), rule.declarations.begin(), rule.declarations.end());
+        }
+        const std::size_t index = indexOf(sheet, name);
+        if (all.empty() && index == sheet.nameCount()) continue;  // never used
+        ASSERT_LT(index, sheet.nameCount()) << '"' << name << '"';
+        EXPECT_EQ(resolved(sheet, index), Values(merged.begin(), merged.end())) << '"' << name << '"';
+        EXPECT_EQ(ordered(sheet, index), all) << '"' << name << '"';
     }
-    EXPECT_TRUE(sheet.resolve("span")->empty());
+}
+
+TEST(StyleValues, AccessorsAndEmptyTexts) {
+    StyleValues values;
+    EXPECT_TRUE(values.empty());
+    values.set(PROP_QUOTES, "");
+    values.set(PROP_COLOR, "red");
+    values.set(PROP_DISPLAY, "Block");
+    values.set(PROP_FLOAT, "left");
+    EXPECT_EQ(values.valueTextOf(PROP_COLOR), "red");
+    EXPECT_EQ(values.valueTextOf(PROP_WIDTH), "");
+    // Keywords only as written in lower case; nothing for empty or unset.
+    EXPECT_EQ(values.valueIdOf(PROP_FLOAT), VAL_LEFT);
+    EXPECT_EQ(values.valueIdOf(PROP_DISPLAY), VAL_UNKNOWN);
+    EXPECT_EQ(values.valueIdOf(PROP_QUOTES), VAL_UNKNOWN);
+    EXPECT_EQ(values.valueIdOf(PROP_WIDTH), VAL_UNKNOWN);
+    EXPECT_FALSE(values.has(PROP_UNKNOWN));
+    EXPECT_FALSE(values.has(PropertyId(PROPERTY_COUNT + 1)));
+
+    static constexpr PropertyId quotes[] = {PROP_QUOTES};
+    static constexpr PropertyId both[] = {PROP_QUOTES, PROP_COLOR};
+    EXPECT_TRUE(values.hasAny(PropertyMask(quotes)));
+    EXPECT_FALSE(values.hasAnyText(PropertyMask(quotes)));
+    EXPECT_TRUE(values.hasAnyText(PropertyMask(both)));
+    values.set(PROP_COLOR, "");
+    EXPECT_FALSE(values.hasAnyText(PropertyMask(both)));
+    values.clear();
+    EXPECT_TRUE(values.empty());
+    EXPECT_FALSE(values.hasAny(PropertyMask(both)));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Property and keyword lookups over the constant vocabulary tables.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -99,6 +101,48 @@ TEST(ValueTable, KeywordsLookUpExactly) {
         EXPECT_EQ(valueIdByName(std::string_view(c.keyword)), c.id) << '"' << c.keyword << '"';
     }
     EXPECT_EQ(valueIdByName(static_cast<const char*>(nullptr)), 0);
+}
+
+// The fuzzers' dictionary (fuzz/fuzz.dict) is kept by hand; it must hold
+// every property name and, for every keyword identifier, a keyword of the
+// tables, so that a vocabulary change cannot leave the fuzzers behind.
+std::set<std::string> fuzzDictionaryTokens() {
+    std::set<std::string> tokens;
+    std::ifstream in(QM_FUZZ_DICT);
+    EXPECT_TRUE(in) << "cannot read " << QM_FUZZ_DICT;
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t open = line.find('"'), close = line.rfind('"');
+        if (line.empty() || line[0] == '#' || open == std::string::npos || close <= open) continue;
+        std::string token;
+        for (std::size_t i = open + 1; i < close; ++i) {
+            if (line[i] == '\\' && i + 1 < close && line[i + 1] == 'x' && i + 3 < close) {
+                token.push_back(char(std::strtol(line.substr(i + 2, 2).c_str(), nullptr, 16)));
+                i += 3;
+            } else if (line[i] == '\\' && i + 1 < close) {
+                token.push_back(line[++i]);
+            } else {
+                token.push_back(line[i]);
+            }
+        }
+        tokens.insert(token);
+    }
+    return tokens;
+}
+
+TEST(FuzzDictionary, HoldsTheWholeVocabulary) {
+    const std::set<std::string> tokens = fuzzDictionaryTokens();
+    ASSERT_FALSE(tokens.empty());
+    for (PropertyId id = 1; id <= PROPERTY_COUNT; ++id) {
+        const char* name = propertyNameById(id);
+        ASSERT_NE(name, nullptr) << id;
+        EXPECT_EQ(tokens.count(name), 1u) << "property \"" << name << "\" is missing from fuzz.dict";
+    }
+    std::set<ValueId> keywords;
+    for (const std::string& t : tokens)
+        if (ValueId id = valueIdByName(t)) keywords.insert(id);
+    for (ValueId id = 1; id <= VALUE_COUNT; ++id)
+        EXPECT_EQ(keywords.count(id), 1u) << "no keyword of identifier " << id << " in fuzz.dict";
 }
 
 }  // namespace

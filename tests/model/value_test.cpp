@@ -49,8 +49,12 @@ TEST(ParseValue, NumberAndUnit) {
 
 TEST(ParseValue, UnusableUnitsAndSigns) {
     const ParseCase cases[] = {
-        {"12", 0, UNIT_NONE, ""},         // no unit: the digits are not kept
-        {"-12", 0, UNIT_NONE, ""},
+        {"12", 12, UNIT_NUMBER, ""},      // a bare number keeps its digits
+        {"-12", -12, UNIT_NUMBER, ""},
+        {"1.5", 1.5, UNIT_NUMBER, ""},
+        {"0", 0, UNIT_NUMBER, ""},
+        {"+12", 0, UNIT_NONE, ""},        // anything but "-" before it: no value
+        {"x12", 0, UNIT_NONE, ""},
         {"12 pt", 12, UNIT_NONE, ""},     // a blank before the unit
         {"12pt ", 12, UNIT_NONE, ""},     // nor is the text trimmed
         {"12ex", 12, UNIT_NONE, ""},
@@ -110,7 +114,7 @@ TEST(ToTwips, EveryUnit) {
         {12, UNIT_PT, 240},   {0.5, UNIT_IN, 720},    {1, UNIT_IN, 1440},     {1, UNIT_PX, 15},
         {1, UNIT_CM, 566},    {-1, UNIT_CM, -566},    {1, UNIT_MM, 56},       {1, UNIT_PC, 240},
         {0.07, UNIT_PT, 1},   {-0.07, UNIT_PT, -1},   {0.04, UNIT_PT, 0},     {2.54, UNIT_CM, 1440},
-        {3, UNIT_EM, 0},      {50, UNIT_PERCENT, 0},  {12, UNIT_NONE, 0},     {0, UNIT_FONT_SIZE_KEYWORD, -220},
+        {3, UNIT_EM, 0},      {50, UNIT_PERCENT, 0},  {12, UNIT_NONE, 0},     {12, UNIT_NUMBER, 0},   {0, UNIT_FONT_SIZE_KEYWORD, -220},
         {1, UNIT_FONT_SIZE_KEYWORD, -264}, {2, UNIT_FONT_SIZE_KEYWORD, -316}, {5, static_cast<LengthUnit>(42), 0},
     };
     for (const auto& c : cases) EXPECT_EQ(toTwips(c.number, c.unit), c.twips) << c.number << " unit " << c.unit;

@@ -10,8 +10,8 @@
 #include <memory>
 #include <thread>
 
-#include "filter_api.h"
-#include "validate.h"
+#include "hostkit/filter_api.h"
+#include "hostkit/validate.h"
 #ifdef QM_PORTABLE_PLATFORM
 #include "platform/portable/stand_in.h"
 #endif

@@ -24,9 +24,11 @@
 #include <string>
 
 #include "base/result.h"
-#include "support/doc_builder.h"
+#include "hostkit/doc_builder.h"
 
 namespace qm::test {
+
+using namespace hostkit;  // the host kit: block reader, document builder
 
 // Runs right before and right after the filter call and nowhere else, so
 // that a fault armed there hits the filter's own platform calls only.

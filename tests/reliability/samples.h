@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "support/doc_builder.h"
+#include "hostkit/doc_builder.h"
 
 namespace qm::test {
+
+using namespace hostkit;  // the host kit: block reader, document builder
 
 struct Sample {
     std::string name;  // short, usable as a file name

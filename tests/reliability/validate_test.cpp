@@ -8,7 +8,7 @@
 
 #include "reliability/host_calls.h"
 #include "reliability/samples.h"
-#include "validate.h"
+#include "hostkit/validate.h"
 
 namespace qm::test {
 namespace {

@@ -1,7 +1,7 @@
 // The filter loaded from qm16_css.dll by ordinal, as the host loads it.
 #include <stdexcept>
 
-#include "filter_api.h"
+#include "hostkit/filter_api.h"
 
 namespace hostkit {
 

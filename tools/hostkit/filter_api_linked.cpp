@@ -1,5 +1,5 @@
 // The filter linked into the program.
-#include "filter_api.h"
+#include "hostkit/filter_api.h"
 
 #include "filter/exports.h"
 

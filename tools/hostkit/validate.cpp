@@ -1,12 +1,14 @@
 // Output validators: the import output block and exported CSS text.
-#include "validate.h"
+#include "hostkit/validate.h"
 
 #include <algorithm>
 #include <bitset>
 #include <set>
 #include <vector>
 
+#include "base/entry_tags.h"
 #include "base/host_record.h"
+#include "base/record_fields.h"
 #include "model/tables.h"
 
 namespace hostkit {
@@ -28,46 +30,10 @@ constexpr Range kUnwritten[] = {
     {228, 246}, {256, 274},
 };
 
-constexpr std::uint32_t kCharBits = CHAR_FACE | CHAR_SIZE | CHAR_WEIGHT | CHAR_ITALIC | CHAR_UNDERLINE | CHAR_STRIKE |
-                                    CHAR_TEXT_COLOR | CHAR_BACK_COLOR;
+constexpr std::uint32_t kCharBits = presenceBits(FieldMask::character);
 // The import never sets frameDistance, listField217 or listField221.
-constexpr std::uint32_t kParaBits = PARA_ALIGN | PARA_LEFT_INDENT | PARA_RIGHT_INDENT | PARA_FIRST_INDENT |
-                                    PARA_SPACE_BEFORE | PARA_SPACE_AFTER | PARA_LINE_SPACING | PARA_FRAME_FLAGS |
-                                    PARA_FRAME_WIDTH | PARA_LIST_KIND | PARA_LIST_214 | PARA_LIST_223 | PARA_BULLET |
-                                    PARA_LIST_226 | PARA_LIST_216 | PARA_LIST_219 | PARA_FLAGS;
-
-// A field of the fixed part, its width and the presence bit that must be set
-// for it to hold anything but zero.
-struct MaskedField {
-    std::size_t offset, width;
-    bool character;  // bit of charMask, else of paraMask
-    std::uint32_t bit;
-    const char* name;
-};
-constexpr MaskedField kMaskedFields[] = {
-    {recoff::fontHeight, 2, true, CHAR_SIZE, "fontHeight"},
-    {recoff::fontWeight, 2, true, CHAR_WEIGHT, "fontWeight"},
-    {recoff::italic, 1, true, CHAR_ITALIC, "italic"},
-    {recoff::underline, 1, true, CHAR_UNDERLINE, "underline"},
-    {recoff::strikeOut, 1, true, CHAR_STRIKE, "strikeOut"},
-    {recoff::faceName, FACE_NAME_BYTES, true, CHAR_FACE, "faceName"},
-    {recoff::faceNameWide, 2 * FACE_NAME_WIDE_UNITS, true, CHAR_FACE, "faceNameWide"},
-    {recoff::leftIndent, 2, false, PARA_LEFT_INDENT, "leftIndent"},
-    {recoff::rightIndent, 2, false, PARA_RIGHT_INDENT, "rightIndent"},
-    {recoff::firstIndent, 2, false, PARA_FIRST_INDENT, "firstIndent"},
-    {recoff::spaceBefore, 2, false, PARA_SPACE_BEFORE, "spaceBefore"},
-    {recoff::spaceAfter, 2, false, PARA_SPACE_AFTER, "spaceAfter"},
-    {recoff::lineSpacing, 2, false, PARA_LINE_SPACING, "lineSpacing"},
-    {recoff::frameFlags, 2, false, PARA_FRAME_FLAGS, "frameFlags"},
-    {recoff::frameWidth, 2, false, PARA_FRAME_WIDTH, "frameWidth"},
-    {recoff::listKind, 2, false, PARA_LIST_KIND, "listKind"},
-    {recoff::listField214, 2, false, PARA_LIST_214, "listField214"},
-    {recoff::listByte216, 1, false, PARA_LIST_216, "listByte216"},
-    {recoff::listField219, 2, false, PARA_LIST_219, "listField219"},
-    {recoff::listField223, 2, false, PARA_LIST_223, "listField223"},
-    {recoff::bulletChar, 1, false, PARA_BULLET, "bulletChar"},
-    {recoff::listField226, 2, false, PARA_LIST_226, "listField226"},
-};
+constexpr std::uint32_t kParaBits =
+    presenceBits(FieldMask::paragraph) & ~(PARA_FRAME_DISTANCE | PARA_LIST_217 | PARA_LIST_221);
 
 bool allZero(const std::uint8_t* p, std::size_t n) {
     return std::all_of(p, p + n, [](std::uint8_t b) { return b == 0; });
@@ -82,54 +48,21 @@ std::string checkFixedPart(const std::uint8_t* rec) {
     const std::uint32_t charMask = v.charMask(), paraMask = v.paraMask();
     if (charMask & ~kCharBits) return "unknown charMask bits " + std::to_string(charMask & ~kCharBits);
     if (paraMask & ~kParaBits) return "unknown paraMask bits " + std::to_string(paraMask & ~kParaBits);
-    for (const MaskedField& f : kMaskedFields) {
-        const bool present = ((f.character ? charMask : paraMask) & f.bit) != 0;
-        if (!present && !allZero(rec + f.offset, f.width)) return std::string(f.name) + " set without its presence bit";
+    // Every field whose presence bit is clear holds its unset value.
+    for (const RecordField& f : RECORD_FIELDS) {
+        if (((f.mask == FieldMask::character ? charMask : paraMask) & f.bit) != 0) continue;
+        bool unset = true;
+        switch (f.type) {
+        case FieldType::u8: unset = (v.u8(f.offset) & f.valueBits) == f.unset; break;
+        case FieldType::u16: case FieldType::s16: unset = (v.u16(f.offset) & f.valueBits) == f.unset; break;
+        case FieldType::u32: unset = (v.u32(f.offset) & f.valueBits) == f.unset; break;
+        case FieldType::ansi32: case FieldType::wide64: unset = allZero(rec + f.offset, fieldBytes(f.type)); break;
+        }
+        if (!unset) return std::string(f.name) + " set without its presence bit";
     }
-    if (!(paraMask & PARA_ALIGN) && (v.paraFlags() & PF_ALIGN_MASK)) return "alignment set without its presence bit";
-    if (!(paraMask & PARA_FLAGS) && (v.paraFlags() & PF_OTHER_MASK)) return "paraFlags set without their presence bit";
-    if (!(charMask & CHAR_TEXT_COLOR) && v.textColor() != TEXT_COLOR_UNSET) return "textColor set without its presence bit";
-    if (!(charMask & CHAR_BACK_COLOR) && v.backColor() != BACK_COLOR_UNSET) return "backColor set without its presence bit";
     if (kind == 0 && (charMask | paraMask) != 0) return "a style of kind 0 has fields set";
     if (kind != 0 && (v.listField214() != 1 || !(paraMask & PARA_LIST_214))) return "listField214 is not 1";
     return {};
-}
-
-enum class Form { keyword, length, display };
-
-// The form of an entry tag; false for tags that do not exist.
-bool formOf(std::uint32_t tag, Form& form) {
-    switch (tag) {
-    case TAG_DISPLAY: form = Form::display; return true;
-    case TAG_WHITE_SPACE: case TAG_POSITION: case TAG_FLOAT: case TAG_PAGE_BREAK_AFTER: case TAG_PAGE_BREAK_BEFORE:
-        form = Form::keyword; return true;
-    case TAG_FONT_SIZE: case TAG_MARGIN_ALL: case TAG_MARGIN_LEFT: case TAG_MARGIN_TOP: case TAG_MARGIN_RIGHT:
-    case TAG_MARGIN_BOTTOM: case TAG_WIDTH: case TAG_TEXT_INDENT: case TAG_TOP: case TAG_LEFT: case TAG_RIGHT:
-    case TAG_BOTTOM: case TAG_HEIGHT:
-        form = Form::length; return true;
-    default: return false;
-    }
-}
-
-bool keywordCodeFits(std::uint32_t tag, std::uint32_t code) {
-    switch (tag) {
-    case TAG_DISPLAY: return code >= HV_INLINE && code <= HV_LIST_ITEM;
-    case TAG_WHITE_SPACE: return code >= HV_NORMAL && code <= HV_NOWRAP;
-    case TAG_POSITION: return code >= HV_STATIC && code <= HV_FIXED;
-    case TAG_FLOAT: return code == HV_RIGHT || code == HV_LEFT;
-    default: return code >= HV_RIGHT && code <= HV_AUTO;  // page breaks
-    }
-}
-
-// Relative sizes and indents are plain numbers, margins twips; the rest
-// take either.
-bool lengthCodeFits(std::uint32_t tag, std::uint32_t code) {
-    switch (tag) {
-    case TAG_FONT_SIZE: case TAG_TEXT_INDENT: return code == ENTRY_CODE_NUMBER;
-    case TAG_MARGIN_ALL: case TAG_MARGIN_LEFT: case TAG_MARGIN_TOP: case TAG_MARGIN_RIGHT: case TAG_MARGIN_BOTTOM:
-        return code == ENTRY_CODE_TWIPS;
-    default: return code == ENTRY_CODE_TWIPS || code == ENTRY_CODE_NUMBER;
-    }
 }
 
 // The display kinds that make a table record (entry of 52 bytes with a
@@ -172,23 +105,24 @@ std::string checkEntries(const std::uint8_t* rec, std::size_t from, std::size_t 
     bool table = false;
     for (std::size_t pos = from; pos < length;) {
         const std::string at = "entry at " + std::to_string(pos) + ": ";
-        if (length - pos < ENTRY_HEAD_BYTES) return at + "head cut off";
+        if (length - pos < EXTENSION_HEAD_BYTES) return at + "head cut off";
         const std::uint8_t* e = rec + pos;
         const std::uint32_t size = loadU32(e), tag = loadU32(e + 4), code = loadU32(e + 8), aux = loadU32(e + 12);
         if (loadU32(e + 16) != 0) return at + "entryZero is not 0";
-        Form form;
-        if (!formOf(tag, form)) return at + "unknown tag " + std::to_string(tag);
+        const EntryTagInfo* info = entryTagInfo(tag);
+        if (!info) return at + "unknown tag " + std::to_string(tag);
+        const EntryForm form = info->form;
         if (seen[tag]) return at + "tag " + std::to_string(tag) + " twice";
         seen[tag] = true;
-        if (kind == 0 && form != Form::display) return at + "an entry other than display in a style of kind 0";
-        if (form == Form::length) {
+        if (kind == 0 && form != EntryForm::display) return at + "an entry other than display in a style of kind 0";
+        if (form == EntryForm::length) {
             if (size != ENTRY_LENGTH_BYTES) return at + "length entry of size " + std::to_string(size);
-            if (!lengthCodeFits(tag, code)) return at + "code " + std::to_string(code) + " for tag " + std::to_string(tag);
+            if (!entryCodeFits(*info, code)) return at + "code " + std::to_string(code) + " for tag " + std::to_string(tag);
             if (aux != ENTRY_AUX_LENGTH) return at + "length entry aux " + std::to_string(aux);
         } else {
             if (aux != 0) return at + "keyword entry aux " + std::to_string(aux);
-            if (!keywordCodeFits(tag, code)) return at + "code " + std::to_string(code) + " for tag " + std::to_string(tag);
-            if (form == Form::display) {
+            if (!entryCodeFits(*info, code)) return at + "code " + std::to_string(code) + " for tag " + std::to_string(tag);
+            if (form == EntryForm::display) {
                 if (pos != from) return at + "display entry is not the first";
                 if (kindOfDisplay(code) != kind) return at + "display code " + std::to_string(code) + " in a style of kind " + std::to_string(kind);
                 table = isTableCode(code);
@@ -200,7 +134,7 @@ std::string checkEntries(const std::uint8_t* rec, std::size_t from, std::size_t 
         }
         if (size > length - pos) return at + "runs past the record";
         if (size == ENTRY_TABLE_DISPLAY_BYTES) {
-            std::string fault = checkCellBlock(e + ENTRY_HEAD_BYTES);
+            std::string fault = checkCellBlock(e + EXTENSION_HEAD_BYTES);
             if (!fault.empty()) return at + fault;
         }
         if (tag == TAG_MARGIN_ALL && !table) return at + "four-margin entry outside a table record";

@@ -22,12 +22,15 @@
 
 #include <CLI/CLI.hpp>
 
-#include "filter_api.h"
-#include "blocks.h"
+#include "base/host_document.h"
+#include "hostkit/block_reader.h"
+#include "hostkit/doc_builder.h"
+#include "hostkit/filter_api.h"
+#include "hostkit/unicode.h"
+#include "hostkit/validate.h"
 #include "messages.h"
 #include "platform/platform.h"
 #include "render.h"
-#include "validate.h"
 
 namespace {
 
@@ -150,10 +153,9 @@ std::vector<std::uint8_t> runImport(std::vector<std::uint8_t> text) {
 }
 
 hostkit::ImportBlock decodeImport(const std::vector<std::uint8_t>& block, const std::string& what) {
-    std::string why;
-    auto parsed = hostkit::parseImportBlock(block.data(), block.size(), &why);
-    if (!parsed) throw ToolError(what + ": not an import output block: " + why);
-    return std::move(*parsed);
+    hostkit::ImportBlock parsed = hostkit::decodeImportBlock(block.data(), block.size(), hostkit::BlockCheck::structure);
+    if (!parsed.ok()) throw ToolError(what + ": not an import output block: " + parsed.error);
+    return parsed;
 }
 
 void printRecords(hostkit::ImportBlock& block, bool json) {
@@ -258,7 +260,7 @@ int main(int argc, char** argv) {
     exportCmd->add_flag("--check", exportCheck, "Validate the CSS text against the writer's layout");
 
     std::string docJson, docBlock, docOut;
-    int docVersion = 1600;
+    int docVersion = qm::hostdoc::DOCUMENT_MAX_VERSION;
     auto* docCmd = app.add_subcommand("doc", "Build a host document block from a JSON list of styles or an import output block");
     auto* jsonOpt = docCmd->add_option("--json", docJson, "JSON file: a list of styles (name, kind, basedOn, fields)");
     auto* blockOpt = docCmd->add_option("--block", docBlock, "Raw import output block (as written by import -o)");

@@ -1,6 +1,7 @@
 // Messages for the filter's result codes.
 #include "messages.h"
 
+#include "base/host_document.h"
 #include "base/host_record.h"
 #include "base/result.h"
 
@@ -14,11 +15,15 @@ namespace {
 // filter makes them; the walk to the style table is reported as a whole.
 std::string whyDocumentRejected(const std::uint8_t* doc, std::size_t size) {
     if (!doc) return "the document block is missing or unreadable";
-    if (size <= 14) return "the document block is too short (" + std::to_string(size) + " bytes, more than 14 needed)";
+    const std::string header = std::to_string(hostdoc::DOCUMENT_HEADER_BYTES);
+    const std::string lowest = std::to_string(hostdoc::DOCUMENT_MIN_VERSION);
+    if (size <= hostdoc::DOCUMENT_HEADER_BYTES)
+        return "the document block is too short (" + std::to_string(size) + " bytes, more than " + header + " needed)";
     std::uint16_t version = loadU16(doc);
-    if (version < 900) return "the document format version " + std::to_string(version) + " is below 900";
+    if (version < hostdoc::DOCUMENT_MIN_VERSION)
+        return "the document format version " + std::to_string(version) + " is below " + lowest;
     if (loadU16(doc + 2) == 0) return "the document block has no named sections";
-    if (loadU32(doc + 4) < 14) return "the document block's first section starts inside its header";
+    if (loadU32(doc + 4) < hostdoc::DOCUMENT_HEADER_BYTES) return "the document block's first section starts inside its header";
     return "the document block's sections, style table or records are malformed or run past its end";
 }
 
@@ -37,7 +42,9 @@ std::string describeResult(std::uint16_t code, Direction direction, const std::u
     case FLT_ERR_GENERAL:
         return std::string("FLT_ERR_GENERAL: ") +
                (importing ? "the CSS text holds no rule the filter could read" : "the export failed");
-    case FLT_ERR_VERSION: return "FLT_ERR_VERSION: the document block is newer than format version 1600";
+    case FLT_ERR_VERSION:
+        return "FLT_ERR_VERSION: the document block is newer than format version " +
+               std::to_string(hostdoc::DOCUMENT_MAX_VERSION);
     case FLT_ERR_STYLENAME:
         return "FLT_ERR_STYLENAME: a style name holds one of # { } / @ \\ and cannot become a selector";
     default: return "unknown result code " + std::to_string(code);

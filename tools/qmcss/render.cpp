@@ -5,39 +5,22 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "fields.h"
+#include "base/entry_tags.h"
+#include "base/record_fields.h"
+#include "hostkit/doc_builder.h"
+#include "hostkit/unicode.h"
 
 namespace qmcss {
 
 using namespace qm;
-using hostkit::Entry;
-using hostkit::Record;
+using hostkit::BlockEntry;
+using hostkit::BlockRecord;
 
 namespace {
 
-const char* tagName(std::uint32_t tag) {
-    switch (tag) {
-    case TAG_DISPLAY: return "display";
-    case TAG_FONT_SIZE: return "font-size";
-    case TAG_MARGIN_ALL: return "margin";
-    case TAG_MARGIN_LEFT: return "margin-left";
-    case TAG_MARGIN_TOP: return "margin-top";
-    case TAG_MARGIN_RIGHT: return "margin-right";
-    case TAG_MARGIN_BOTTOM: return "margin-bottom";
-    case TAG_WHITE_SPACE: return "white-space";
-    case TAG_WIDTH: return "width";
-    case TAG_TEXT_INDENT: return "text-indent";
-    case TAG_POSITION: return "position";
-    case TAG_TOP: return "top";
-    case TAG_LEFT: return "left";
-    case TAG_RIGHT: return "right";
-    case TAG_BOTTOM: return "bottom";
-    case TAG_HEIGHT: return "height";
-    case TAG_FLOAT: return "float";
-    case TAG_PAGE_BREAK_AFTER: return "page-break-after";
-    case TAG_PAGE_BREAK_BEFORE: return "page-break-before";
-    default: return "unknown";
-    }
+std::string tagName(std::uint32_t tag) {
+    const EntryTagInfo* info = entryTagInfo(tag);
+    return info ? std::string(info->name) : "unknown";
 }
 
 const char* valueCodeName(std::uint32_t code) {
@@ -96,13 +79,11 @@ const char* bulletName(std::uint8_t b) {
     return b == BULLET_DISC ? "disc" : b == BULLET_CIRCLE ? "circle" : b == BULLET_SQUARE ? "square" : "other";
 }
 
-bool present(RecordView v, const FieldInfo& f) {
-    if (f.mask == MaskKind::character) return (v.charMask() & f.bit) != 0;
-    if (f.mask == MaskKind::paragraph) return (v.paraMask() & f.bit) != 0;
-    return true;
+bool present(RecordView v, const RecordField& f) {
+    return ((f.mask == FieldMask::character ? v.charMask() : v.paraMask()) & f.bit) != 0;
 }
 
-std::int64_t numberOf(RecordView v, const FieldInfo& f) {
+std::int64_t numberOf(RecordView v, const RecordField& f) {
     switch (f.type) {
     case FieldType::u8: return v.u8(f.offset);
     case FieldType::u16: return v.u16(f.offset);
@@ -112,7 +93,7 @@ std::int64_t numberOf(RecordView v, const FieldInfo& f) {
     }
 }
 
-std::string textOf(RecordView v, const FieldInfo& f) {
+std::string textOf(RecordView v, const RecordField& f) {
     std::string out;
     if (f.type == FieldType::ansi32) {
         for (std::size_t i = 0; i < FACE_NAME_BYTES && v.u8(f.offset + i); ++i) out.push_back(char(v.u8(f.offset + i)));
@@ -124,49 +105,49 @@ std::string textOf(RecordView v, const FieldInfo& f) {
 }
 
 // What a person reads for one field's value.
-std::string readable(RecordView v, const FieldInfo& f) {
+std::string readable(RecordView v, const RecordField& f) {
     std::int64_t n = numberOf(v, f);
-    switch (f.unit) {
-    case FieldUnit::text: return "'" + textOf(v, f) + "'";
-    case FieldUnit::twips: return std::to_string(n) + " twips (" + points(double(n)) + "pt)";
-    case FieldUnit::fontHeight: return std::to_string(n) + " twips (" + points(double(-n)) + "pt)";
-    case FieldUnit::color: return colorHex(std::uint32_t(n));
-    case FieldUnit::paraFlags: return paraFlagNames(std::uint16_t(n));
-    case FieldUnit::alignment: return alignmentName(std::uint16_t(n));
-    case FieldUnit::lineSpacing:
+    switch (f.meaning) {
+    case FieldMeaning::text: return "'" + textOf(v, f) + "'";
+    case FieldMeaning::twips: return std::to_string(n) + " twips (" + points(double(n)) + "pt)";
+    case FieldMeaning::fontHeight: return std::to_string(n) + " twips (" + points(double(-n)) + "pt)";
+    case FieldMeaning::color: return colorHex(std::uint32_t(n));
+    case FieldMeaning::paraFlags: return paraFlagNames(std::uint16_t(n));
+    case FieldMeaning::alignment: return alignmentName(std::uint16_t(n));
+    case FieldMeaning::lineSpacing:
         if (n & 0x8000) return "exactly " + std::to_string(n & 0x7FFF) + " twips (" + points(double(n & 0x7FFF)) + "pt)";
         return std::to_string(n) + "%";
-    case FieldUnit::frameFlags: return frameFlagNames(std::uint16_t(n));
-    case FieldUnit::listKind: return listKindName(std::uint16_t(n));
-    case FieldUnit::bullet: {
+    case FieldMeaning::frameFlags: return frameFlagNames(std::uint16_t(n));
+    case FieldMeaning::listKind: return listKindName(std::uint16_t(n));
+    case FieldMeaning::bullet: {
         char hex[8];
         std::snprintf(hex, sizeof hex, "0x%02X", unsigned(n));
         return std::string(bulletName(std::uint8_t(n))) + " (" + hex + ")";
     }
-    case FieldUnit::boolean: return n ? "yes" : "no";
-    case FieldUnit::plain: break;
+    case FieldMeaning::boolean: return n ? "yes" : "no";
+    case FieldMeaning::number: break;
     }
     return std::to_string(n);
 }
 
-Json jsonValue(RecordView v, const FieldInfo& f) {
-    switch (f.unit) {
-    case FieldUnit::text: return textOf(v, f);
-    case FieldUnit::color: return colorHex(std::uint32_t(numberOf(v, f)));
-    case FieldUnit::alignment: return alignmentName(std::uint16_t(numberOf(v, f)));
-    case FieldUnit::paraFlags: return numberOf(v, f) & PF_OTHER_MASK;
+Json jsonValue(RecordView v, const RecordField& f) {
+    switch (f.meaning) {
+    case FieldMeaning::text: return textOf(v, f);
+    case FieldMeaning::color: return colorHex(std::uint32_t(numberOf(v, f)));
+    case FieldMeaning::alignment: return alignmentName(std::uint16_t(numberOf(v, f)));
+    case FieldMeaning::paraFlags: return numberOf(v, f) & PF_OTHER_MASK;
     default: return numberOf(v, f);
     }
 }
 
-bool isLengthEntry(const Entry& e) { return e.hasValue; }
+bool isLengthEntry(const BlockEntry& e) { return e.value.has_value(); }
 
-std::string entryText(const Entry& e) {
+std::string entryText(const BlockEntry& e) {
     std::string out = std::string(tagName(e.tag));
     if (isLengthEntry(e)) {
         if (e.code == ENTRY_CODE_TWIPS)
-            return out + " " + std::to_string(e.value) + " twips (" + points(double(e.value)) + "pt)";
-        return out + " " + std::to_string(e.value) + (e.tag == TAG_FONT_SIZE || e.tag == TAG_TEXT_INDENT ? "%" : " (number)");
+            return out + " " + std::to_string(*e.value) + " twips (" + points(double(*e.value)) + "pt)";
+        return out + " " + std::to_string(*e.value) + (e.tag == TAG_FONT_SIZE || e.tag == TAG_TEXT_INDENT ? "%" : " (number)");
     }
     return out + " " + valueCodeName(e.code);
 }
@@ -217,29 +198,29 @@ std::string points(double twips) {
     return std::string(out, ec == std::errc() ? p : out);
 }
 
-std::string recordText(Record& record, std::size_t number) {
+std::string recordText(BlockRecord& record, std::size_t number) {
     RecordView v = record.view();
-    std::string out = "\"" + hostkit::toUtf8(record.name) + "\"  (" + kindName(v.styleKind()) + " style, record " +
+    std::string out = "\"" + hostkit::toUtf8(record.nameWide) + "\"  (" + kindName(v.styleKind()) + " style, record " +
                       std::to_string(number) + ", " + std::to_string(record.bytes.size()) + " bytes)\n";
     if (v.basedOn() != 0) out += "    basedOn        " + std::to_string(v.basedOn()) + "\n";
-    for (const FieldInfo& f : recordFields()) {
+    for (const RecordField& f : RECORD_FIELDS) {
         if (!present(v, f)) continue;
         std::string name(f.name);
         name.resize(15, ' ');
         out += "    " + name + readable(v, f) + "\n";
     }
-    for (const Entry& e : record.entries) {
+    for (const BlockEntry& e : record.entries) {
         out += "    entry          " + entryText(e) + "\n";
-        if (e.hasCell) out += cellText(e.cell);
+        if (e.cell) out += cellText(*e.cell);
     }
     return out;
 }
 
-Json recordJson(Record& record, std::size_t number) {
+Json recordJson(BlockRecord& record, std::size_t number) {
     RecordView v = record.view();
     Json j;
     j["number"] = number;
-    j["name"] = hostkit::toUtf8(record.name);
+    j["name"] = hostkit::toUtf8(record.nameWide);
     j["kind"] = v.styleKind();
     j["kindName"] = kindName(v.styleKind());
     j["basedOn"] = v.basedOn();
@@ -247,26 +228,26 @@ Json recordJson(Record& record, std::size_t number) {
     j["charMask"] = v.charMask();
     j["paraMask"] = v.paraMask();
     Json fields = Json::object();
-    for (const FieldInfo& f : recordFields())
+    for (const RecordField& f : RECORD_FIELDS)
         if (present(v, f)) fields[std::string(f.name)] = jsonValue(v, f);
     j["fields"] = fields;
     Json entries = Json::array();
-    for (const Entry& e : record.entries) {
+    for (const BlockEntry& e : record.entries) {
         Json je{{"tag", e.tag}, {"tagName", tagName(e.tag)}, {"size", e.size}, {"code", e.code}};
-        if (e.hasValue) {
+        if (e.value) {
             je["unit"] = e.code == ENTRY_CODE_TWIPS ? "twips" : "number";
-            je["value"] = e.value;
+            je["value"] = *e.value;
         } else {
             je["keyword"] = valueCodeName(e.code);
         }
-        if (e.hasCell) je["cell"] = cellJson(e.cell);
+        if (e.cell) je["cell"] = cellJson(*e.cell);
         entries.push_back(je);
     }
     j["entries"] = entries;
     return j;
 }
 
-Record recordFromJson(const Json& style) {
+BlockRecord recordFromJson(const Json& style) {
     if (!style.is_object()) throw std::runtime_error("a style is a JSON object");
     if (!style.contains("name") || !style["name"].is_string()) throw std::runtime_error("a style needs a \"name\" string");
     std::string name = style["name"].get<std::string>();
@@ -279,17 +260,17 @@ Record recordFromJson(const Json& style) {
         else throw std::runtime_error("style \"" + name + "\": kind is 1, 2, \"paragraph\" or \"character\"");
     }
     std::int16_t basedOn = style.value("basedOn", std::int16_t(0));
-    Record r = hostkit::makeRecord(hostkit::fromUtf8(name), kind, basedOn);
+    BlockRecord r = hostkit::makeRecord(hostkit::fromUtf8(name), kind, basedOn);
     RecordView v = r.view();
     std::uint32_t charMask = 0, paraMask = 0;
     if (style.contains("fields")) {
         const Json& fields = style["fields"];
         if (!fields.is_object()) throw std::runtime_error("style \"" + name + "\": \"fields\" is an object");
         for (auto it = fields.begin(); it != fields.end(); ++it) {
-            const FieldInfo* f = findField(it.key());
+            const RecordField* f = findRecordField(it.key());
             if (!f) throw std::runtime_error("style \"" + name + "\": no field called \"" + it.key() + "\"");
             const Json& value = it.value();
-            if (f->unit == FieldUnit::text) {
+            if (f->meaning == FieldMeaning::text) {
                 if (!value.is_string()) throw std::runtime_error("field \"" + it.key() + "\" is a string");
                 std::string text = value.get<std::string>();
                 if (f->type == FieldType::ansi32) {
@@ -302,9 +283,9 @@ Record recordFromJson(const Json& style) {
                     std::u16string wide = hostkit::fromUtf8(text);
                     for (std::size_t i = 0; i < FACE_NAME_WIDE_UNITS && i < wide.size(); ++i) v.setU16(f->offset + 2 * i, wide[i]);
                 }
-            } else if (f->unit == FieldUnit::color) {
+            } else if (f->meaning == FieldMeaning::color) {
                 v.setU32(f->offset, parseColorField(value, it.key()));
-            } else if (f->unit == FieldUnit::alignment) {
+            } else if (f->meaning == FieldMeaning::alignment) {
                 std::uint16_t bits = 0;
                 if (value == "left") bits = PF_ALIGN_LEFT;
                 else if (value == "right") bits = PF_ALIGN_RIGHT;
@@ -319,7 +300,7 @@ Record recordFromJson(const Json& style) {
                 case FieldType::u8: v.setU8(f->offset, std::uint8_t(n)); break;
                 case FieldType::u16:
                 case FieldType::s16:
-                    if (f->unit == FieldUnit::paraFlags)
+                    if (f->meaning == FieldMeaning::paraFlags)
                         v.setU16(f->offset, std::uint16_t((v.u16(f->offset) & PF_ALIGN_MASK) | (n & PF_OTHER_MASK)));
                     else
                         v.setU16(f->offset, std::uint16_t(n));
@@ -328,7 +309,7 @@ Record recordFromJson(const Json& style) {
                 default: break;
                 }
             }
-            (f->mask == MaskKind::character ? charMask : paraMask) |= f->bit;
+            (f->mask == FieldMask::character ? charMask : paraMask) |= f->bit;
         }
     }
     v.setCharMask(style.value("charMask", charMask));

@@ -7,20 +7,20 @@
 
 #include <nlohmann/json.hpp>
 
-#include "blocks.h"
+#include "hostkit/block_reader.h"
 
 namespace qmcss {
 
 using Json = nlohmann::ordered_json;
 
-std::string recordText(hostkit::Record& record, std::size_t number);
-Json recordJson(hostkit::Record& record, std::size_t number);
+std::string recordText(hostkit::BlockRecord& record, std::size_t number);
+Json recordJson(hostkit::BlockRecord& record, std::size_t number);
 
 // Builds a record from one style object: name, kind (1, 2, "paragraph",
 // "character"), basedOn, fields (by the names of the field table), and
 // optionally charMask and paraMask (otherwise the bits of the fields given).
 // Throws std::runtime_error with a message on a bad style.
-hostkit::Record recordFromJson(const Json& style);
+hostkit::BlockRecord recordFromJson(const Json& style);
 
 std::string colorHex(std::uint32_t color);
 std::string points(double twips);

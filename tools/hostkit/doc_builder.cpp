@@ -1,10 +1,13 @@
 // Host document blocks and style records laid out byte by byte.
-#include "support/doc_builder.h"
+#include "hostkit/doc_builder.h"
 
 #include <cstring>
 #include <stdexcept>
 
-namespace qm::test {
+namespace hostkit {
+
+using namespace qm;
+namespace hd = qm::hostdoc;
 
 namespace {
 
@@ -19,11 +22,9 @@ void putU32(Bytes& out, std::uint32_t v) {
 
 void append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
 
-constexpr std::size_t HEADER_BYTES = 14;
-constexpr std::size_t ENTRY_HEAD_BYTES = 36;
-constexpr std::size_t HEAD_FIELDS_BYTES = 34;
+constexpr std::size_t HEADER_BYTES = hd::DOCUMENT_HEADER_BYTES;
 
-std::size_t sectionBytes(const NamedSection& s) { return 10 + 2 * s.name.size() + s.data.size(); }
+std::size_t sectionBytes(const NamedSection& s) { return hd::SECTION_FIXED_BYTES + 2 * s.name.size() + s.data.size(); }
 
 }  // namespace
 
@@ -101,13 +102,13 @@ DocumentBuilder& DocumentBuilder::add(const StyleRecordBuilder& record) {
 std::size_t DocumentBuilder::firstRecordOffset() const {
     std::size_t pos = HEADER_BYTES + afterHeader.size();
     for (const auto& s : sections) pos += sectionBytes(s);
-    for (const auto& e : entries) pos += ENTRY_HEAD_BYTES + e.size();
-    return pos + 8 + headLength + (lead1Length ? *lead1Length : lead1.size()) +
+    for (const auto& e : entries) pos += hd::FIXED_ENTRY_HEAD_BYTES + e.size();
+    return pos + hd::CHUNK_LEAD_BYTES + headLength + (lead1Length ? *lead1Length : lead1.size()) +
            (lead2Length ? *lead2Length : lead2.size());
 }
 
 Bytes DocumentBuilder::bytes() const {
-    if (headLength < HEAD_FIELDS_BYTES) throw std::invalid_argument("headLength below 34");
+    if (headLength < hd::HEAD_READ_BYTES) throw std::invalid_argument("headLength below 34");
     std::size_t entriesAt = HEADER_BYTES + afterHeader.size();
     for (const auto& s : sections) entriesAt += sectionBytes(s);
 
@@ -128,8 +129,8 @@ Bytes DocumentBuilder::bytes() const {
         append(out, s.data);
     }
     for (const auto& e : entries) {
-        Bytes head(ENTRY_HEAD_BYTES, 0);
-        storeU32(head.data() + 22, std::uint32_t(e.size()));
+        Bytes head(hd::FIXED_ENTRY_HEAD_BYTES, 0);
+        storeU32(head.data() + hd::FIXED_ENTRY_DATA_LENGTH_OFFSET, std::uint32_t(e.size()));
         append(out, head);
         append(out, e);
     }
@@ -140,16 +141,37 @@ Bytes DocumentBuilder::bytes() const {
     putU32(out, chunkLength ? *chunkLength : std::uint32_t(tableBytes));
 
     Bytes head(headLength, 0);
-    storeU16(head.data() + 0, headLength);
-    storeU16(head.data() + 28, lead1Length ? *lead1Length : std::uint16_t(lead1.size()));
-    storeU16(head.data() + 30, lead2Length ? *lead2Length : std::uint16_t(lead2.size()));
-    storeU16(head.data() + 32, styleCount ? *styleCount : std::uint16_t(records.size()));
+    storeU16(head.data() + hd::HEAD_LENGTH_OFFSET, headLength);
+    storeU16(head.data() + hd::HEAD_LEAD1_OFFSET, lead1Length ? *lead1Length : std::uint16_t(lead1.size()));
+    storeU16(head.data() + hd::HEAD_LEAD2_OFFSET, lead2Length ? *lead2Length : std::uint16_t(lead2.size()));
+    storeU16(head.data() + hd::HEAD_STYLE_COUNT_OFFSET, styleCount ? *styleCount : std::uint16_t(records.size()));
     append(out, head);
     append(out, lead1);
     append(out, lead2);
     for (const auto& r : records) append(out, r);
     append(out, trailer);
     return out;
+}
+
+BlockRecord makeRecord(const std::u16string& name, std::uint16_t kind, std::int16_t basedOn) {
+    StyleRecordBuilder builder(kind, name);
+    builder.basedOn(basedOn);
+    builder.fields().setTextColor(TEXT_COLOR_UNSET);
+    builder.fields().setBackColor(BACK_COLOR_UNSET);
+    BlockRecord r;
+    r.bytes = builder.bytes();
+    r.nameWide = name;
+    for (char16_t c : name) r.name.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    return r;
+}
+
+Bytes buildDocument(const std::vector<Bytes>& records, std::uint16_t version) {
+    DocumentBuilder doc;
+    doc.version = version;
+    doc.sections = {NamedSection{u"STYLES", hd::SECTION_TYPE_REQUIRED, {}}};
+    doc.entryOffset = 0;
+    doc.records = records;
+    return doc.bytes();
 }
 
 platform::MemHandle toGlobalBlock(const Bytes& bytes) {
@@ -176,4 +198,4 @@ Bytes blockBytes(platform::MemHandle block) {
     return out;
 }
 
-}  // namespace qm::test
+}  // namespace hostkit

@@ -1,5 +1,6 @@
-// Builders of host document blocks for the export's tests, the command-line
-// tool and the fuzzers.
+// Builders of host style records and host document blocks for every host
+// stand-in: the export's tests, the command-line tool, the benchmarks and
+// the fuzzers.
 //
 // StyleRecordBuilder makes one host style record field by field;
 // DocumentBuilder lays out a whole document block around records: the
@@ -18,10 +19,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/host_document.h"
 #include "base/host_record.h"
+#include "hostkit/block_reader.h"
 #include "platform/platform.h"
 
-namespace qm::test {
+namespace hostkit {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -39,7 +42,7 @@ public:
 
     // The fixed part, for setting fields; recordLength and nameBytes set
     // here are replaced by bytes() unless overridden below.
-    RecordView fields() { return fixed_.view(); }
+    qm::RecordView fields() { return fixed_.view(); }
     StyleRecordBuilder& basedOn(std::int16_t number);
     // Stores an ASCII face name in faceName and faceNameWide (the masks are
     // left alone).
@@ -54,7 +57,7 @@ public:
     Bytes bytes() const;
 
 private:
-    RecordFixedPart fixed_;                     // fields; lengths filled in by bytes()
+    qm::RecordFixedPart fixed_;                     // fields; lengths filled in by bytes()
     std::u16string nameUnits_;                  // as stored, zero unit included
     Bytes tail_;                                // after the name
     std::optional<std::uint16_t> nameBytes_;    // stored nameBytes, if not 2 * units
@@ -67,6 +70,11 @@ struct NamedSection {
     std::uint16_t type = 2;         // sectionType; the exporter accepts 2 only
     Bytes data;                     // dataLength bytes, not interpreted
 };
+
+// A record with a name, kind and based-on number, colours unset and every
+// other field zero (list kind 0), decoded, so that its fields can be set
+// through view().
+BlockRecord makeRecord(const std::u16string& name, std::uint16_t kind, std::int16_t basedOn);
 
 // A whole document block. The defaults give a valid version-1200 document
 // with one named section and an empty style table.
@@ -98,25 +106,30 @@ struct DocumentBuilder {
     Bytes bytes() const;
 };
 
+// The document block the command-line tool and the benchmarks make: the
+// header (version), one named section "STYLES" of type 2 without data, the
+// style table with a 34-byte head and the records back to back.
+Bytes buildDocument(const std::vector<Bytes>& records, std::uint16_t version = qm::hostdoc::DOCUMENT_MAX_VERSION);
+
 // A new moveable global block holding bytes, unlocked; null when it cannot
 // be allocated or locked.
-platform::MemHandle toGlobalBlock(const Bytes& bytes);
+qm::platform::MemHandle toGlobalBlock(const Bytes& bytes);
 // The bytes of a global block (memSize of them), empty for a bad handle.
-Bytes blockBytes(platform::MemHandle block);
+Bytes blockBytes(qm::platform::MemHandle block);
 
 // Owns a global block and frees it when it goes.
 class GlobalBlock {
 public:
     GlobalBlock() = default;
     explicit GlobalBlock(const Bytes& bytes) : handle_(toGlobalBlock(bytes)) {}
-    explicit GlobalBlock(platform::MemHandle handle) : handle_(handle) {}
-    ~GlobalBlock() { platform::memFree(handle_); }
+    explicit GlobalBlock(qm::platform::MemHandle handle) : handle_(handle) {}
+    ~GlobalBlock() { qm::platform::memFree(handle_); }
     GlobalBlock(const GlobalBlock&) = delete;
     GlobalBlock& operator=(const GlobalBlock&) = delete;
-    platform::MemHandle get() const { return handle_; }
+    qm::platform::MemHandle get() const { return handle_; }
 
 private:
-    platform::MemHandle handle_ = nullptr;  // owned
+    qm::platform::MemHandle handle_ = nullptr;  // owned
 };
 
-}  // namespace qm::test
+}  // namespace hostkit

@@ -1,8 +1,9 @@
-// A decoder of the import output block for tests, tools and fuzzers: the
-// 16-byte header, each record with its fixed part, its name (as UTF-16 and
-// as ASCII) and its extension entries, and the cell block of a table
-// record. It never reads outside the bytes it is given: anything that does
-// not hold together is reported in `error`, and decoding stops there.
+// The decoder of the import output block for every host stand-in (tests,
+// the command-line tool, fuzzers): the 16-byte header, each record with its
+// fixed part, its name (as UTF-16 and as ASCII) and its extension entries,
+// and the cell block of a table record. It never reads outside the bytes it
+// is given: anything that does not hold together is reported in `error`,
+// and decoding stops there (the records decoded so far stay).
 #pragma once
 
 #include <cstddef>
@@ -14,7 +15,7 @@
 #include "base/host_record.h"
 #include "platform/platform.h"
 
-namespace qm::test {
+namespace hostkit {
 
 // One extension entry.
 struct BlockEntry {
@@ -24,18 +25,18 @@ struct BlockEntry {
     std::uint32_t aux = 0;   // entryAux: 3 for length entries
     std::uint32_t zero = 0;  // entryZero
     std::optional<std::int32_t> value;  // payload of a 24-byte length entry
-    std::optional<CellBlock> cell;      // cell block of a 52-byte display entry
+    std::optional<qm::CellBlock> cell;  // cell block of a 52-byte display entry
 };
 
 // One record: its bytes, with views and decoded parts.
 struct BlockRecord {
     std::vector<std::uint8_t> bytes;  // the whole record (recordLength bytes)
-    std::u16string nameWide;          // the name without its zero unit
+    std::u16string nameWide;          // the name up to its zero unit
     std::string name;                 // the name in ASCII; other units as '?'
     std::vector<BlockEntry> entries;  // in record order
 
     // The fixed part (the record is always at least 274 bytes).
-    RecordView view() { return RecordView(bytes.data()); }
+    qm::RecordView view() { return qm::RecordView(bytes.data()); }
     // The first entry with a tag, or null.
     const BlockEntry* find(std::uint32_t tag) const;
     // Number of entries with a tag.
@@ -58,9 +59,22 @@ struct ImportBlock {
     BlockRecord* find(const std::string& name);
 };
 
-// Decodes a block from memory.
-ImportBlock decodeImportBlock(const std::uint8_t* data, std::size_t size);
-// Locks a global block, decodes all of it (memSize bytes) and unlocks it.
-ImportBlock readImportBlock(platform::MemHandle h);
+// How much of the import's framing the decoder insists on.
+enum class BlockCheck {
+    // As the import writes it: blockSize the size given, recordOffset 16,
+    // fixedValue 100, each name one zero-terminated UTF-16 string, and
+    // every entry 20, 24 or 52 bytes.
+    exact,
+    // Only what reading needs: the header's sizes inside the block, the
+    // records inside blockSize and filling it, even name lengths, entries
+    // of at least their head inside their record. A block made or edited by
+    // hand can be read back this way.
+    structure,
+};
 
-}  // namespace qm::test
+// Decodes a block from memory.
+ImportBlock decodeImportBlock(const std::uint8_t* data, std::size_t size, BlockCheck check = BlockCheck::exact);
+// Locks a global block, decodes all of it (memSize bytes) and unlocks it.
+ImportBlock readImportBlock(qm::platform::MemHandle h);
+
+}  // namespace hostkit
