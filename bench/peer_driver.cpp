@@ -28,7 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "blocks.h"
+#include "hostkit/block_reader.h"
+#include "hostkit/doc_builder.h"
 #include "filter/exports.h"
 #include "platform/platform.h"
 
@@ -63,18 +64,14 @@ double importRate(const std::string& text) {
 double exportRate(const std::string& text) {
     platform::MemHandle block = nullptr;
     if (std::uint16_t code = QM_Import(0, 0, text.c_str(), &block, 0, 0)) fail("QM_Import", code);
-    const std::size_t size = platform::memSize(block);
-    const auto* bytes = static_cast<const std::uint8_t*>(platform::memLock(block));
-    std::string error;
-    std::optional<hostkit::ImportBlock> parsed = hostkit::parseImportBlock(bytes, size, &error);
-    platform::memUnlock(block);
+    const hostkit::ImportBlock parsed = hostkit::readImportBlock(block);
     platform::memFree(block);
-    if (!parsed) {
-        std::fprintf(stderr, "qm_peer: import block: %s\n", error.c_str());
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "qm_peer: import block: %s\n", parsed.error.c_str());
         std::exit(1);
     }
     std::vector<std::vector<std::uint8_t>> records;
-    for (hostkit::Record& r : parsed->records) records.push_back(r.bytes);
+    for (const hostkit::BlockRecord& r : parsed.records) records.push_back(r.bytes);
     const std::vector<std::uint8_t> doc = hostkit::buildDocument(records);
     platform::MemHandle docBlock = platform::memAlloc(doc.size());
     std::memcpy(platform::memLock(docBlock), doc.data(), doc.size());
