@@ -118,7 +118,8 @@ TEST(SystemColors, ClassicScheme) {
     EXPECT_EQ(systemColor(15), 0x00C8D0D4u);  // button face
     EXPECT_EQ(systemColor(21), 0x00404040u);  // 3-D dark shadow
     EXPECT_EQ(systemColor(24), 0x00E1FFFFu);  // tooltip background 255 255 225
-    EXPECT_EQ(systemColor(25), 0u);  // outside the table
+    // An index no table knows is black.
+    EXPECT_EQ(systemColor(1000), 0u);
     EXPECT_EQ(systemColor(-1), 0u);
 }
 
