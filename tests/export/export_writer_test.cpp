@@ -251,6 +251,42 @@ TEST(ExportFaults, EveryFileFailureGivesWriteError) {
     EXPECT_EQ(out.text, "HELLO WORLD");
 }
 
+// A style name with characters above 0x7F goes through the code page: a
+// failed conversion is measured and tried once more; when the measuring or
+// the second try fails as well, the export fails with 9. The test's own
+// wrapper in the call table fails the conversions it is told to.
+TEST(ExportFaults, FailedStyleNameConversionIsGeneralFailure) {
+    static unsigned failing = 0;  // bit k: the (k+1)-th conversion fails
+    static int calls = 0;
+    struct Case {
+        unsigned failing;
+        ResultCode code;
+        int calls;  // conversions asked for
+    } cases[] = {
+        {0b000, FLT_OK, 1}, {0b001, FLT_OK, 3},  // the retry converts the name
+        {0b011, FLT_ERR_GENERAL, 2},             // measuring fails
+        {0b101, FLT_ERR_GENERAL, 3},             // the second try fails
+    };
+    DocumentBuilder d;
+    d.add(italicCharacter(u"caf\u00e9"));
+    for (const Case& c : cases) {
+        failing = c.failing;
+        calls = 0;
+        platform::callTable().wideToAnsi = [](const char16_t* src, int n, char* dst, int capacity) {
+            const bool fails = calls < 32 && (failing >> calls & 1) != 0;
+            ++calls;
+            return fails ? 0 : platform::systemCalls().wideToAnsi(src, n, dst, capacity);
+        };
+        const ExportOutcome out = exportToMemory(d);
+        platform::restoreEntry(platform::Entry::wideToAnsi);
+        EXPECT_EQ(out.code, c.code) << c.failing;
+        EXPECT_EQ(calls, c.calls) << c.failing;
+        if (c.code == FLT_OK) {
+            EXPECT_EQ(out.text, "caf\xE9 {\r\n\tfont-style: italic;\r\n}\r\n") << c.failing;
+        }
+    }
+}
+
 TEST(ExportFaults, UnknownHandleIsUnusableInput) {
     // Only an account of blocks tells a foreign handle from a block's.
     if (!platform::keepsBlockAccounting()) GTEST_SKIP() << "this platform keeps no account of blocks";
