@@ -33,11 +33,10 @@ bool os::fileWrite(FileHandle f, const void* data, std::uint32_t bytes, std::uin
     if (written) *written = 0;
     int fd = descriptorOf(f);
     if (fd < 0 || (bytes > 0 && !data)) return false;
-    const std::uint32_t want = bytes;
     const auto* p = static_cast<const std::uint8_t*>(data);
     std::uint32_t done = 0;
-    while (done < want) {
-        ssize_t n = ::write(fd, p + done, want - done);
+    while (done < bytes) {
+        ssize_t n = ::write(fd, p + done, bytes - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (written) *written = done;
