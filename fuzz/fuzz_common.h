@@ -3,7 +3,7 @@
 // platform fault chosen by the input itself fails the way it should.
 //
 // The targets run natively only, on the portable platform layer, whose
-// fault injection and accounting they use.
+// account of blocks they use; faults go in through the call table.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +16,12 @@
 
 #include "base/host_record.h"
 #include "platform/platform.h"
-#include "platform/portable/stand_in.h"
 #include "hostkit/validate.h"
+#include "platform/faults.h"
 
 namespace fuzz {
 
-namespace standin = qm::platform::standin;
+namespace faults = qm::platform::faults;
 
 [[noreturn]] inline void die(const char* what, const std::string& detail = {}) {
     std::fprintf(stderr, "fuzz check failed: %s %s\n", what, detail.c_str());
@@ -34,7 +34,7 @@ inline std::vector<std::uint8_t> takeBlock(qm::platform::MemHandle h, std::size_
     std::size_t size = qm::platform::memSize(h);
     if (size < limit) limit = size;
     std::vector<std::uint8_t> out(limit);
-    if (standin::lockCount(h) != 0) die("an output block was handed over locked");
+    if (qm::platform::lockCount(h) != 0) die("an output block was handed over locked");
     void* p = qm::platform::memLock(h);
     if (!p) die("cannot lock an output block");
     if (limit) std::memcpy(out.data(), p, limit);
@@ -55,8 +55,8 @@ inline qm::platform::MemHandle makeBlock(const std::uint8_t* data, std::size_t s
 
 // No block lives but the given number of the harness's own, and no lock.
 inline void checkNothingLeft(std::size_t ownBlocks = 0) {
-    if (standin::liveBlocks() != ownBlocks) die("a global-memory block leaked");
-    if (standin::outstandingLocks() != 0) die("a lock was left outstanding");
+    if (qm::platform::liveBlocks() != ownBlocks) die("a global-memory block leaked");
+    if (qm::platform::outstandingLocks() != 0) die("a lock was left outstanding");
 }
 
 inline void checkImportBlock(const std::vector<std::uint8_t>& block) {
@@ -79,33 +79,33 @@ inline std::uint32_t hashOf(const std::uint8_t* data, std::size_t size) {
 
 // A platform call to fail: the n-th call of a kind, from a reset on.
 struct FaultPlan {
-    standin::Call kind = standin::Call::alloc;
+    faults::Call kind = faults::Call::alloc;
     int n = 0;
     bool persistent = false;
 };
 
 // The platform calls of each kind since the last resetFaults.
 struct CallCounts {
-    int calls[static_cast<int>(standin::Call::count_)] = {};
-    int of(standin::Call k) const { return calls[static_cast<int>(k)]; }
+    int calls[static_cast<int>(faults::Call::count_)] = {};
+    int of(faults::Call k) const { return calls[static_cast<int>(k)]; }
 };
 
 inline CallCounts countCalls() {
     CallCounts c;
-    for (int k = 0; k < static_cast<int>(standin::Call::count_); ++k)
-        c.calls[k] = standin::callCount(static_cast<standin::Call>(k));
+    for (int k = 0; k < static_cast<int>(faults::Call::count_); ++k)
+        c.calls[k] = faults::callCount(static_cast<faults::Call>(k));
     return c;
 }
 
 // Picks one of the calls of the given kinds that a clean run made; false
 // when it made none.
-inline bool planFault(std::uint32_t hash, const CallCounts& counts, std::initializer_list<standin::Call> kinds,
+inline bool planFault(std::uint32_t hash, const CallCounts& counts, std::initializer_list<faults::Call> kinds,
                       FaultPlan& plan) {
     int total = 0;
-    for (standin::Call k : kinds) total += counts.of(k);
+    for (faults::Call k : kinds) total += counts.of(k);
     if (total == 0) return false;
     int pick = int((hash >> 1) % std::uint32_t(total));
-    for (standin::Call k : kinds) {
+    for (faults::Call k : kinds) {
         const int calls = counts.of(k);
         if (pick < calls) {
             plan = FaultPlan{k, pick + 1, (hash & 1) != 0};
@@ -118,8 +118,8 @@ inline bool planFault(std::uint32_t hash, const CallCounts& counts, std::initial
 
 // Arms a plan from a fresh count.
 inline void arm(const FaultPlan& plan) {
-    standin::resetFaults();
-    standin::failNth(plan.kind, plan.n, plan.persistent);
+    faults::resetFaults();
+    faults::failNth(plan.kind, plan.n, plan.persistent);
 }
 
 // The host document block around bytes that stand for its style records: a

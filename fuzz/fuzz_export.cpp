@@ -15,12 +15,13 @@
 
 #include "filter/exports.h"
 #include "fuzz_common.h"
+#include "platform/portable/stand_in.h"
 
 namespace {
 
 namespace platform = qm::platform;
-namespace standin = qm::platform::standin;
-using standin::Call;
+namespace faults = qm::platform::faults;
+using faults::Call;
 
 platform::MemHandle untouched() { return reinterpret_cast<platform::MemHandle>(std::uintptr_t(0x5A5A5A50)); }
 constexpr std::uint32_t kUntouchedCount = 0xDEADBEEF;
@@ -52,7 +53,7 @@ struct Outcome {
 };
 
 void checkDocument(platform::MemHandle doc, const std::vector<std::uint8_t>& bytes) {
-    if (standin::lockCount(doc) != 0) fuzz::die("the document block was left locked");
+    if (platform::lockCount(doc) != 0) fuzz::die("the document block was left locked");
     const void* p = platform::memLock(doc);
     const bool same = p && (bytes.empty() || std::memcmp(p, bytes.data(), bytes.size()) == 0);
     platform::memUnlock(doc);
@@ -67,12 +68,12 @@ Outcome exportToMemory(platform::MemHandle doc, const std::vector<std::uint8_t>&
     std::uint32_t written = kUntouchedCount;
     const platform::CursorHandle cursor = platform::currentCursor();
     Outcome out;
-    if (plan) fuzz::arm(*plan); else standin::resetFaults();
+    if (plan) fuzz::arm(*plan); else faults::resetFaults();
     out.code = QM_Export(doc, platform::memoryOutputHandle(), &text, nullptr, &written);
     out.counts = fuzz::countCalls();
     if (plan) {
-        out.fired = standin::faultsFired(plan->kind) != 0;
-        standin::resetFaults();
+        out.fired = faults::faultsFired(plan->kind) != 0;
+        faults::resetFaults();
     }
     const bool faulted = plan != nullptr;
     if (platform::currentCursor() != cursor) fuzz::die("cursor not restored");
@@ -107,7 +108,7 @@ Outcome exportToFile(platform::MemHandle doc, const std::vector<std::uint8_t>& b
     std::uint32_t written = kUntouchedCount;
     platform::MemHandle text = untouched();
     Outcome out;
-    out.code = QM_Export(doc, standin::fromDescriptor(fd), &text, nullptr, &written);
+    out.code = QM_Export(doc, qm::platform::standin::fromDescriptor(fd), &text, nullptr, &written);
     checkDocument(doc, bytes);
     if (text != untouched()) fuzz::die("file output stored a text handle");
     std::vector<std::uint8_t> all = fileContents(fd);

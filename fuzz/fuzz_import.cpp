@@ -12,8 +12,8 @@
 namespace {
 
 namespace platform = qm::platform;
-namespace standin = qm::platform::standin;
-using standin::Call;
+namespace faults = qm::platform::faults;
+using faults::Call;
 
 // A handle value no allocation returns, to see whether one was stored.
 platform::MemHandle untouched() { return reinterpret_cast<platform::MemHandle>(std::uintptr_t(0x5A5A5A50)); }
@@ -26,12 +26,12 @@ std::uint16_t importOnce(const std::vector<std::uint8_t>& text, const fuzz::Faul
     const std::vector<std::uint8_t> before = text;
     platform::MemHandle out = untouched();
     platform::CursorHandle cursor = platform::currentCursor();
-    if (plan) fuzz::arm(*plan); else standin::resetFaults();
+    if (plan) fuzz::arm(*plan); else faults::resetFaults();
     std::uint16_t code = QM_Import(0, 0, reinterpret_cast<const char*>(text.data()), &out, 0, 0);
     if (counts) *counts = fuzz::countCalls();
     if (plan) {
-        if (standin::faultsFired(plan->kind) == 0) fuzz::die("the planned fault did not fire");
-        standin::resetFaults();
+        if (faults::faultsFired(plan->kind) == 0) fuzz::die("the planned fault did not fire");
+        faults::resetFaults();
         if (code != 3) fuzz::die("a failed platform call did not give 3:", std::to_string(code));
     }
     if (platform::currentCursor() != cursor) fuzz::die("cursor not restored");

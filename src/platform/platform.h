@@ -5,7 +5,12 @@
 // the wait cursor, system colours and the screen resolution. The build picks
 // one implementation: win32/ calls the real API, portable/ is a deterministic
 // stand-in (Windows-1252 as the ANSI code page, fixed system colours, 96
-// pixels per inch) with fault injection and accounting for the tests.
+// pixels per inch) that also keeps an account of every block for the tests.
+//
+// The calls that can fail for reasons outside the filter (allocation,
+// growth, locking, writing, cutting a file, code-page conversion) go through
+// a table of function pointers (calls.h), which tests may swap entry by
+// entry to inject faults (faults.h) in either build.
 //
 // A few calls at the end exist only for host stand-ins (the tests and the
 // command-line tool): the filter itself never opens or closes files.
@@ -86,5 +91,31 @@ void fileClose(FileHandle f);
 void* libraryProcedure(const char* module, int ordinal);
 // Puts standard output into binary mode, so that CR LF text passes unchanged.
 void useBinaryStandardOutput();
+// The id of this process.
+unsigned long processId();
+// Runs job(arg) on a new thread whose stack holds stackBytes, and waits for
+// it; false when no thread can be started.
+bool runOnThreadWithStack(std::size_t stackBytes, void (*job)(void*), void* arg);
+// One readable and writable page followed by one that cannot be touched,
+// for tests of reads past an end; null when none can be made. *pageBytes
+// receives the size of the first page. Released with releaseGuardedPage.
+void* guardedPage(std::size_t* pageBytes);
+void releaseGuardedPage(void* page);
+
+// ---- What this platform can tell the tests ---------------------------------
+// Whether canRead, canWrite and canReadString look at the pages behind a
+// pointer; where they do not, every pointer but null passes.
+bool checksPages();
+// Whether wideToAnsi may give a similar character (best fit) in place of the
+// default character for one the ANSI code page lacks.
+bool convertsBestFit();
+// Whether this platform keeps an account of blocks: then liveBlocks and
+// outstandingLocks count every block and lock there is, and a freed or
+// foreign handle is refused by every call. Elsewhere both give 0.
+bool keepsBlockAccounting();
+std::size_t liveBlocks();
+std::size_t outstandingLocks();
+// Lock count of one block (0 for a bad handle).
+int lockCount(MemHandle h);
 
 }  // namespace qm::platform

@@ -6,14 +6,12 @@
 // layer); it must hand nothing over, leave no global-memory block, and free
 // every heap block it allocated. The call that reached none must give the
 // output of a call without failures.
-#ifdef QM_PORTABLE_PLATFORM
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 #include "failing_new.h"
-#include "platform/portable/stand_in.h"
+#include "platform/platform.h"
 #include "reliability/host_calls.h"
 #include "reliability/samples.h"
 
@@ -47,10 +45,10 @@ void sweep(const std::string& what, const std::string& cleanText, Points& points
                                   releases = failing_new::releases();
                                   failing_new::disarm();
                               }};
-            const std::size_t blocks = platform::standin::liveBlocks();
+            const std::size_t blocks = platform::liveBlocks();
             const Outcome out = run(around);
             EXPECT_EQ(out.fault, "");
-            EXPECT_EQ(platform::standin::liveBlocks(), blocks) << "a global-memory block leaked";
+            EXPECT_EQ(platform::liveBlocks(), blocks) << "a global-memory block leaked";
             if (failed == 0) {
                 EXPECT_EQ(out.code, FLT_OK);
                 EXPECT_TRUE(out.text == cleanText) << "differs from the call without failures";
@@ -73,6 +71,7 @@ void sweep(const std::string& what, const std::string& cleanText, Points& points
 bool small(const Sample& s) { return s.name != "many" && s.name != "long"; }
 
 TEST(AllocSweep, ImportFailsCleanlyAtEveryAllocation) {
+    if (!platform::keepsBlockAccounting()) GTEST_SKIP() << "needs an account of global-memory blocks";
     Points points;
     for (const Sample& s : sampleImportTexts()) {
         if (!small(s)) continue;
@@ -91,6 +90,7 @@ TEST(AllocSweep, ImportFailsCleanlyAtEveryAllocation) {
 }
 
 TEST(AllocSweep, ExportFailsCleanlyAtEveryAllocation) {
+    if (!platform::keepsBlockAccounting()) GTEST_SKIP() << "needs an account of global-memory blocks";
     Points points;
     for (const Sample& s : sampleDocuments()) {
         if (!small(s)) continue;
@@ -114,4 +114,3 @@ TEST(AllocSweep, ExportFailsCleanlyAtEveryAllocation) {
 }  // namespace
 }  // namespace qm::test
 
-#endif  // QM_PORTABLE_PLATFORM

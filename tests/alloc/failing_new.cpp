@@ -1,8 +1,6 @@
 // The failing global allocation functions (see failing_new.h). Only the
 // test thread allocates while they are armed, and only around one filter
 // call; the counters are atomics all the same.
-#ifdef QM_PORTABLE_PLATFORM
-
 #include "failing_new.h"
 
 #include <atomic>
@@ -109,4 +107,3 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { fn::re
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { fn::release(p); }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { fn::release(p); }
 
-#endif  // QM_PORTABLE_PLATFORM

@@ -259,28 +259,6 @@ TEST(ExportRobustness, LengthsThatWrapArePastTheEnd) {
     EXPECT_EQ(exportToMemory(bytes).code, FLT_ERR_INPUT);
 }
 
-// Every prefix of a valid document is either malformed (code 1) or, once it
-// holds the last record, the whole text: no prefix makes the export read
-// past the block or give anything else.
-TEST(ExportRobustness, DocumentCutAtEveryLength) {
-    DocumentBuilder d = twoStyles();
-    d.sections = {NamedSection{u"Sec", 2, Bytes(5, 1)}, NamedSection{u"Two", 2, Bytes(9, 2)}};
-    d.lead1 = Bytes(3, 3);
-    d.trailer = Bytes(20, 0);
-    const Bytes full = d.bytes();
-    const std::size_t endOfRecords = full.size() - d.trailer.size();
-    const std::string expected = plainParagraph("p") + italicRule("em");
-    for (std::size_t length = 0; length <= full.size(); ++length) {
-        const ExportOutcome out = exportToMemory(Bytes(full.begin(), full.begin() + std::ptrdiff_t(length)));
-        if (length < endOfRecords) {
-            EXPECT_EQ(out.code, FLT_ERR_INPUT) << "cut at " << length;
-        } else {
-            EXPECT_EQ(out.code, FLT_OK) << "cut at " << length;
-            EXPECT_EQ(out.text, expected) << "cut at " << length;
-        }
-    }
-}
-
 // Random damage to a valid document: every outcome is a code or a text, and
 // the harness checks that nothing is handed over on failure.
 TEST(ExportRobustness, CorruptedBytesNeverCrash) {

@@ -11,9 +11,7 @@
 
 #include "export/exporter.h"
 #include "filter/conversion.h"
-#ifdef QM_PORTABLE_PLATFORM
-#include "platform/portable/stand_in.h"
-#endif
+#include "platform/platform.h"
 
 namespace qm::test {
 
@@ -25,9 +23,7 @@ constexpr std::uint32_t UNTOUCHED_COUNT = 0xCDCDCDCD;
 
 void expectDocumentIntact(platform::MemHandle document, const Bytes& before) {
     if (!document) return;
-#ifdef QM_PORTABLE_PLATFORM
-    EXPECT_EQ(platform::standin::lockCount(document), 0) << "document block left locked";
-#endif
+    EXPECT_EQ(platform::lockCount(document), 0) << "document block left locked";
     EXPECT_TRUE(blockBytes(document) == before) << "document block changed";
 }
 
@@ -53,9 +49,7 @@ ExportOutcome exportToMemory(platform::MemHandle document, const void* hostInfo)
     expectConsistent(out);
     if (!out.handedOver) return out;
 
-#ifdef QM_PORTABLE_PLATFORM
-    EXPECT_EQ(platform::standin::lockCount(text), 0) << "text block handed over locked";
-#endif
+    EXPECT_EQ(platform::lockCount(text), 0) << "text block handed over locked";
     const Bytes bytes = blockBytes(text);
     out.blockSize = platform::memSize(text);
     platform::memFree(text);

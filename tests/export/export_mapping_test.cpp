@@ -168,8 +168,8 @@ TEST(ExportMapping, FrameSidesTable) {
     EXPECT_EQ(exportRecords({none}), cssRule("body", {"text-align: left", "font-style: normal"}));
 }
 
-#ifdef QM_PORTABLE_PLATFORM
-// The portable layer's screen has 96 pixels per inch.
+// The screen has 96 pixels per inch in both builds (the Wine prefix of the
+// tests is set so).
 TEST(ExportMapping, FrameWidthsRoundToPixels) {
     struct Case {
         std::uint16_t width, distance;
@@ -190,7 +190,6 @@ TEST(ExportMapping, FrameWidthsRoundToPixels) {
         EXPECT_EQ(lines[5], std::string("padding: ") + c.points);
     }
 }
-#endif
 
 TEST(ExportMapping, ListStyles) {
     struct Case {

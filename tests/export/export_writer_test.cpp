@@ -1,7 +1,7 @@
 // The CSS text the export writes and its two sinks: the exact layout, the
 // host's file position, output that takes several flushes, lines longer
 // than the text buffer, and failures of allocation, growth, locking,
-// truncation and writing (with the portable layer's fault injection).
+// truncation and writing (injected through the call table).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,9 +11,7 @@
 #include "export/exporter.h"
 #include "export_harness.h"
 #include "filter/conversion.h"
-#ifdef QM_PORTABLE_PLATFORM
-#include "platform/portable/stand_in.h"
-#endif
+#include "platform/faults.h"
 
 namespace qm::test {
 namespace {
@@ -113,12 +111,10 @@ TEST(ExportText, LongOutputIsTheSameInBothSinks) {
     EXPECT_EQ(file.code, FLT_OK);
     EXPECT_EQ(file.text, expected);
     EXPECT_EQ(file.count, memory.count);
-#ifdef QM_PORTABLE_PLATFORM
     // Several flushes, each of 6000 bytes or more but the last.
-    const int writes = platform::standin::callCount(platform::standin::Call::write);
+    const int writes = platform::faults::callCount(platform::faults::Call::write);
     EXPECT_GE(writes, 8);
     EXPECT_LE(std::size_t(writes), expected.size() / 6000 + 1);
-#endif
 }
 
 // Heads longer than 1023 bytes are written whole, including one longer than
@@ -142,9 +138,8 @@ TEST(ExportText, LongStyleNamesAreWrittenWhole) {
     }
 }
 
-#ifdef QM_PORTABLE_PLATFORM
-namespace standin = platform::standin;
-using Call = standin::Call;
+namespace faults = platform::faults;
+using Call = faults::Call;
 
 struct Faulted {
     ResultCode code = 0;
@@ -155,22 +150,22 @@ struct Faulted {
 // that nothing is handed over, leaked or left locked.
 Faulted memoryExportWithFault(const Bytes& document, Call kind, int n) {
     GlobalBlock block(document);
-    const std::size_t blocks = standin::liveBlocks();
-    const std::size_t locks = standin::outstandingLocks();
+    const std::size_t blocks = platform::liveBlocks();
+    const std::size_t locks = platform::outstandingLocks();
     platform::MemHandle text = nullptr;
     std::uint32_t count = 7;
-    standin::resetFaults();
-    standin::failNth(kind, n);
+    faults::resetFaults();
+    faults::failNth(kind, n);
     Faulted out;
     out.code = runConversion<CssExporter>(block.get(), platform::memoryOutputHandle(), &text,
                                           static_cast<const void*>(nullptr), &count);
-    out.fired = standin::faultsFired(kind);
-    standin::resetFaults();
+    out.fired = faults::faultsFired(kind);
+    faults::resetFaults();
     EXPECT_EQ(text, nullptr);
     EXPECT_EQ(count, 7u);
-    EXPECT_EQ(standin::liveBlocks(), blocks);
-    EXPECT_EQ(standin::outstandingLocks(), locks);
-    EXPECT_EQ(standin::lockCount(block.get()), 0);
+    EXPECT_EQ(platform::liveBlocks(), blocks);
+    EXPECT_EQ(platform::outstandingLocks(), locks);
+    EXPECT_EQ(platform::lockCount(block.get()), 0);
     return out;
 }
 
@@ -179,11 +174,11 @@ int memoryExportCalls(const Bytes& document, Call kind) {
     GlobalBlock block(document);
     platform::MemHandle text = nullptr;
     std::uint32_t count = 0;
-    standin::resetFaults();
+    faults::resetFaults();
     EXPECT_EQ(runConversion<CssExporter>(block.get(), platform::memoryOutputHandle(), &text,
                                          static_cast<const void*>(nullptr), &count),
               FLT_OK);
-    const int calls = standin::callCount(kind);
+    const int calls = faults::callCount(kind);
     platform::memFree(text);
     return calls;
 }
@@ -229,15 +224,15 @@ TEST(ExportFaults, EveryFileFailureGivesWriteError) {
     const DocumentBuilder d = manyStyles(300);
     const ExportOutcome clean = exportToFile(d.bytes());
     ASSERT_EQ(clean.code, FLT_OK);
-    const int writes = standin::callCount(Call::write);
+    const int writes = faults::callCount(Call::write);
     ASSERT_GE(writes, 3);
     for (Call kind : {Call::write, Call::shortWrite}) {
         for (int n = 1; n <= writes; ++n) {
-            standin::resetFaults();
-            standin::failNth(kind, n);
+            faults::resetFaults();
+            faults::failNth(kind, n);
             const ExportOutcome out = exportToFile(d.bytes());
-            EXPECT_EQ(standin::faultsFired(kind), 1);
-            standin::resetFaults();
+            EXPECT_EQ(faults::faultsFired(kind), 1);
+            faults::resetFaults();
             EXPECT_EQ(out.code, FLT_ERR_WRITE) << int(kind) << " write " << n;
             // What earlier flushes wrote stays in the file.
             EXPECT_LT(out.text.size(), clean.text.size());
@@ -247,20 +242,57 @@ TEST(ExportFaults, EveryFileFailureGivesWriteError) {
             }
         }
     }
-    standin::resetFaults();
-    standin::failNth(Call::truncate, 1);
+    faults::resetFaults();
+    faults::failNth(Call::truncate, 1);
     const ExportOutcome out = exportToFile(d.bytes(), "HELLO WORLD", 5);
-    EXPECT_EQ(standin::faultsFired(Call::truncate), 1);
-    standin::resetFaults();
+    EXPECT_EQ(faults::faultsFired(Call::truncate), 1);
+    faults::resetFaults();
     EXPECT_EQ(out.code, FLT_ERR_WRITE);
     EXPECT_EQ(out.text, "HELLO WORLD");
 }
 
+// A style name with characters above 0x7F goes through the code page: a
+// failed conversion is measured and tried once more; when the measuring or
+// the second try fails as well, the export fails with 9. The test's own
+// wrapper in the call table fails the conversions it is told to.
+TEST(ExportFaults, FailedStyleNameConversionIsGeneralFailure) {
+    static unsigned failing = 0;  // bit k: the (k+1)-th conversion fails
+    static int calls = 0;
+    struct Case {
+        unsigned failing;
+        ResultCode code;
+        int calls;  // conversions asked for
+    } cases[] = {
+        {0b000, FLT_OK, 1}, {0b001, FLT_OK, 3},  // the retry converts the name
+        {0b011, FLT_ERR_GENERAL, 2},             // measuring fails
+        {0b101, FLT_ERR_GENERAL, 3},             // the second try fails
+    };
+    DocumentBuilder d;
+    d.add(italicCharacter(u"caf\u00e9"));
+    for (const Case& c : cases) {
+        failing = c.failing;
+        calls = 0;
+        platform::callTable().wideToAnsi = [](const char16_t* src, int n, char* dst, int capacity) {
+            const bool fails = calls < 32 && (failing >> calls & 1) != 0;
+            ++calls;
+            return fails ? 0 : platform::systemCalls().wideToAnsi(src, n, dst, capacity);
+        };
+        const ExportOutcome out = exportToMemory(d);
+        platform::restoreEntry(platform::Entry::wideToAnsi);
+        EXPECT_EQ(out.code, c.code) << c.failing;
+        EXPECT_EQ(calls, c.calls) << c.failing;
+        if (c.code == FLT_OK) {
+            EXPECT_EQ(out.text, "caf\xE9 {\r\n\tfont-style: italic;\r\n}\r\n") << c.failing;
+        }
+    }
+}
+
 TEST(ExportFaults, UnknownHandleIsUnusableInput) {
+    // Only an account of blocks tells a foreign handle from a block's.
+    if (!platform::keepsBlockAccounting()) GTEST_SKIP() << "this platform keeps no account of blocks";
     int notABlock = 0;
     EXPECT_EQ(exportToMemory(platform::MemHandle(&notABlock)).code, FLT_ERR_INPUT);
 }
-#endif
 
 }  // namespace
 }  // namespace qm::test

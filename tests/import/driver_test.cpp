@@ -14,12 +14,8 @@
 #include "base/host_record.h"
 #include "import/importer.h"
 #include "import_fixture.h"
-
-#ifdef QM_PORTABLE_PLATFORM
-#include "platform/portable/stand_in.h"
-#else
-#include <windows.h>
-#endif
+#include "platform/faults.h"
+#include "platform/platform.h"
 
 namespace qm::test {
 namespace {
@@ -69,10 +65,10 @@ TEST(ImportArguments, TextFailuresGiveTheirCodesAndStoreNothing) {
     }
 }
 
-#ifndef QM_PORTABLE_PLATFORM
-// Only the Windows layer can probe pages; the portable stand-in accepts
-// every non-null pointer.
+// Only a platform that probes pages can refuse these; the portable
+// stand-in accepts every non-null pointer.
 TEST(ImportArguments, UnreadableTextGivesInputError) {
+    if (!platform::checksPages()) GTEST_SKIP() << "this platform does not probe pages";
     EXPECT_EQ(importText(reinterpret_cast<const char*>(std::uintptr_t(0x10))).code, FLT_ERR_INPUT);
 }
 
@@ -80,28 +76,25 @@ TEST(ImportArguments, UnreadableTextGivesInputError) {
 // first page either ends there or runs into the guard page.
 class GuardedPage {
 public:
-    GuardedPage() {
-        base_ = static_cast<std::uint8_t*>(VirtualAlloc(nullptr, 2 * kPage, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-        DWORD old = 0;
-        if (base_) VirtualProtect(base_ + kPage, kPage, PAGE_NOACCESS, &old);
-    }
-    ~GuardedPage() {
-        if (base_) VirtualFree(base_, 0, MEM_RELEASE);
-    }
+    GuardedPage() : base_(static_cast<std::uint8_t*>(platform::guardedPage(&page_))) {}
+    ~GuardedPage() { platform::releaseGuardedPage(base_); }
+    GuardedPage(const GuardedPage&) = delete;
+    GuardedPage& operator=(const GuardedPage&) = delete;
     // Copies bytes so that they end exactly at the guard page.
     const char* placeAtEnd(const std::vector<std::uint8_t>& bytes) {
-        std::uint8_t* at = base_ + kPage - bytes.size();
+        std::uint8_t* at = base_ + page_ - bytes.size();
         std::copy(bytes.begin(), bytes.end(), at);
         return reinterpret_cast<const char*>(at);
     }
     bool ok() const { return base_ != nullptr; }
 
 private:
-    static constexpr std::size_t kPage = 4096;
+    std::size_t page_ = 0;
     std::uint8_t* base_ = nullptr;
 };
 
 TEST(ImportArguments, TextIsNeverReadPastItsEnd) {
+    if (!platform::checksPages()) GTEST_SKIP() << "this platform does not probe pages";
     GuardedPage page;
     ASSERT_TRUE(page.ok());
     const std::string css = "p { color: red }";
@@ -123,7 +116,6 @@ TEST(ImportArguments, TextIsNeverReadPastItsEnd) {
     wide.pop_back();  // and with a last unit cut in half
     EXPECT_EQ(importText(page.placeAtEnd(wide)).code, FLT_ERR_INPUT);
 }
-#endif
 
 // The whole fixed part of the smallest paragraph record, byte for byte:
 // every field the filter does not set stays zero.
@@ -337,14 +329,13 @@ TEST(ImportNames, NameThatDoesNotFitNameBytesGivesNoRecord) {
     EXPECT_EQ(run.block.records[1].name, "q");
 }
 
-#ifdef QM_PORTABLE_PLATFORM
-using platform::standin::Call;
-using platform::standin::callCount;
-using platform::standin::failNth;
-using platform::standin::faultsFired;
-using platform::standin::liveBlocks;
-using platform::standin::outstandingLocks;
-using platform::standin::resetFaults;
+using platform::liveBlocks;
+using platform::outstandingLocks;
+using platform::faults::Call;
+using platform::faults::callCount;
+using platform::faults::failNth;
+using platform::faults::faultsFired;
+using platform::faults::resetFaults;
 
 // Every allocation, growth, shrink and lock of the output block, one at a
 // time, made to fail: each gives 3, stores nothing and leaves no block
@@ -380,22 +371,47 @@ TEST(ImportFaults, EveryGlobalMemoryFailureGivesMemoryError) {
     resetFaults();
 }
 
-// The output block grows geometrically: a thousand-fold more batches cost
-// only a few more re-allocations, not one each.
-TEST(ImportFaults, OutputBlockGrowsGeometrically) {
-    resetFaults();
-    ImportRun small = importCss(manyRules(400, 100, "color: red"));  // about 3 batches
-    ASSERT_EQ(small.code, FLT_OK);
-    const int smallGrowths = callCount(Call::realloc);
-    resetFaults();
-    ImportRun large = importCss(manyRules(20000, 100, "color: red"));  // about 150 batches
-    ASSERT_EQ(large.code, FLT_OK);
-    ASSERT_EQ(large.block.records.size(), 20000u);
-    EXPECT_EQ(large.memSize, large.block.blockSize);
-    EXPECT_LE(callCount(Call::realloc), smallGrowths + 8);
+// The output block is allocated once, at the size of the header and the
+// records, and never re-allocated, however many batches the records took.
+TEST(ImportFaults, OutputBlockIsAllocatedOnceAtItsSize) {
+    for (int rules : {1, 400, 20000}) {  // one batch, about 3, about 150
+        resetFaults();
+        ImportRun run = importCss(manyRules(rules, 100, "color: red"));
+        ASSERT_EQ(run.code, FLT_OK) << rules;
+        ASSERT_EQ(run.block.records.size(), std::size_t(rules));
+        EXPECT_EQ(callCount(Call::alloc), 1) << rules;
+        EXPECT_EQ(callCount(Call::realloc), 0) << rules;
+        EXPECT_EQ(run.memSize, run.block.blockSize) << rules;
+    }
     resetFaults();
 }
-#endif
+
+// UTF-16 text that cannot be brought into the ANSI code page is an input
+// error, and so is UTF-8 text that cannot be decoded; nothing is stored.
+TEST(ImportFaults, FailedTextConversionIsInputError) {
+    const std::vector<std::uint8_t> utf16 = utf16Text(u"p { color: red }", false);
+    const std::string utf8 = "\xEF\xBB\xBFp { color: red }";
+    struct Case {
+        const char* what;
+        const char* text;
+        Call kind;
+    } cases[] = {
+        {"UTF-16", reinterpret_cast<const char*>(utf16.data()), Call::toAnsi},
+        {"UTF-8 to UTF-16", utf8.c_str(), Call::fromUtf8},
+        {"UTF-8 to ANSI", utf8.c_str(), Call::toAnsi},
+    };
+    for (const Case& c : cases) {
+        resetFaults();
+        failNth(c.kind, 1);
+        const std::size_t blocks = liveBlocks();
+        ImportRun run = importText(c.text);
+        EXPECT_EQ(faultsFired(c.kind), 1) << c.what;
+        EXPECT_EQ(run.code, FLT_ERR_INPUT) << c.what;
+        EXPECT_FALSE(run.handleStored) << c.what;
+        EXPECT_EQ(liveBlocks(), blocks) << c.what;
+    }
+    resetFaults();
+}
 
 }  // namespace
 }  // namespace qm::test

@@ -1,10 +1,11 @@
 // Code-page conversion: Windows-1252 as the ANSI code page (the Wine tests
 // run in a locale that makes it so), the default character, UTF-8, and the
-// Windows length conventions.
+// Windows length conventions, and injected conversion failures.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "platform/faults.h"
 #include "platform/platform.h"
 
 namespace qm::platform {
@@ -48,10 +49,10 @@ TEST(CodePage, EveryAnsiByteSurvivesTheRoundTrip) {
 TEST(CodePage, CharactersOutsideTheCodePageBecomeTheDefaultCharacter) {
     // CJK, an unpaired high and an unpaired low surrogate.
     EXPECT_EQ(toAnsi(u"a\u4E2Db\xD800" u"c\xDC00"), "a?b?c?");
-#ifdef QM_PORTABLE_PLATFORM
-    EXPECT_EQ(toAnsi(u"x\U0001F600y"), "x?y");  // a surrogate pair is one character
-    EXPECT_EQ(toAnsi(u"\u0100\u0080"), "??");    // no best-fit substitutes
-#endif
+    if (!convertsBestFit()) {
+        EXPECT_EQ(toAnsi(u"x\U0001F600y"), "x?y");  // a surrogate pair is one character
+        EXPECT_EQ(toAnsi(u"\u0100\u0080"), "??");    // no best-fit substitutes
+    }
 }
 
 TEST(CodePage, LengthConventions) {
@@ -87,6 +88,34 @@ TEST(CodePage, Utf8ToWide) {
     EXPECT_EQ(fromUtf8("\x80z"), u"\uFFFDz");
     EXPECT_EQ(fromUtf8("\xC0\xAF"), u"\uFFFD\uFFFD");
     EXPECT_EQ(fromUtf8("\xE2\x82z"), u"\uFFFDz");
+}
+
+// Each conversion kind fails on its n-th call and works again after it,
+// without writing into the output on the failed call.
+TEST(CodePageFaults, NthConversionFailsAndWritesNothing) {
+    using faults::Call;
+    for (Call kind : {Call::toWide, Call::toAnsi, Call::fromUtf8}) {
+        SCOPED_TRACE(faults::nameOf(kind));
+        faults::resetFaults();
+        faults::failNth(kind, 2);
+        int results[3] = {};
+        for (int& r : results) {
+            char16_t wide[4] = {u'#', u'#', u'#', u'#'};
+            char narrow[4] = {'#', '#', '#', '#'};
+            if (kind == Call::toWide) r = ansiToWide("ab", 2, wide, 4);
+            if (kind == Call::fromUtf8) r = utf8ToWide("ab", 2, wide, 4);
+            if (kind == Call::toAnsi) r = wideToAnsi(u"ab", 2, narrow, 4);
+            if (r == 0) {
+                EXPECT_EQ(wide[0], u'#');
+                EXPECT_EQ(narrow[0], '#');
+            }
+        }
+        EXPECT_EQ(results[0], 2);
+        EXPECT_EQ(results[1], 0);
+        EXPECT_EQ(results[2], 2);
+        EXPECT_EQ(faults::callCount(kind), 3);
+        EXPECT_EQ(faults::faultsFired(kind), 1);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Global memory: zero-initialised blocks, growth, locks, bad handles and, in
-// the portable build, accounting and injected faults.
+// Global memory: zero-initialised blocks, growth, locks, injected faults
+// through the call table, and, where the platform keeps one, the account of
+// blocks and locks.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,10 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/faults.h"
 #include "platform/platform.h"
-#ifdef QM_PORTABLE_PLATFORM
-#include "platform/portable/stand_in.h"
-#endif
 
 namespace qm::platform {
 namespace {
@@ -97,16 +96,28 @@ TEST(GlobalMemory, ConcurrentUseFromSeveralThreads) {
         });
     }
     for (std::thread& th : threads) th.join();
-#ifdef QM_PORTABLE_PLATFORM
     // The test listener checks that every block is gone; the counters are exact.
-    EXPECT_EQ(standin::callCount(standin::Call::alloc), 800);
-    EXPECT_EQ(standin::callCount(standin::Call::lock), 800);
-#endif
+    EXPECT_EQ(faults::callCount(faults::Call::alloc), 800);
+    EXPECT_EQ(faults::callCount(faults::Call::lock), 800);
 }
 
-#ifdef QM_PORTABLE_PLATFORM
+TEST(GlobalMemory, LockCountFollowsLocks) {
+    MemHandle h = memAlloc(4);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(lockCount(h), 0);
+    memLock(h);
+    memLock(h);
+    EXPECT_EQ(lockCount(h), 2);
+    memUnlock(h);
+    EXPECT_EQ(lockCount(h), 1);
+    memUnlock(h);
+    EXPECT_EQ(lockCount(h), 0);
+    memFree(h);
+    EXPECT_EQ(lockCount(nullptr), 0);
+}
 
-TEST(GlobalMemoryStandIn, FreedAndForeignHandlesAreRefused) {
+TEST(GlobalMemoryAccount, FreedAndForeignHandlesAreRefused) {
+    if (!keepsBlockAccounting()) GTEST_SKIP() << "this platform keeps no account of blocks";
     MemHandle freed = memAlloc(8);
     memFree(freed);
     int local = 0;
@@ -114,7 +125,7 @@ TEST(GlobalMemoryStandIn, FreedAndForeignHandlesAreRefused) {
         EXPECT_EQ(memLock(bad), nullptr);
         EXPECT_EQ(memSize(bad), 0u);
         EXPECT_EQ(memReAlloc(bad, 16), nullptr);
-        EXPECT_EQ(standin::lockCount(bad), 0);
+        EXPECT_EQ(lockCount(bad), 0);
         memUnlock(bad);
         memFree(bad);  // ignored, no double free
     }
@@ -124,33 +135,34 @@ TEST(GlobalMemoryStandIn, FreedAndForeignHandlesAreRefused) {
     memFree(next);
 }
 
-TEST(GlobalMemoryStandIn, AccountingFollowsBlocksAndLocks) {
-    std::size_t blocks = standin::liveBlocks();
-    std::size_t locks = standin::outstandingLocks();
+TEST(GlobalMemoryAccount, AccountingFollowsBlocksAndLocks) {
+    if (!keepsBlockAccounting()) GTEST_SKIP() << "this platform keeps no account of blocks";
+    std::size_t blocks = liveBlocks();
+    std::size_t locks = outstandingLocks();
     MemHandle a = memAlloc(4);
     MemHandle b = memAlloc(4);
-    EXPECT_EQ(standin::liveBlocks(), blocks + 2);
+    EXPECT_EQ(liveBlocks(), blocks + 2);
     memLock(a);
     memLock(a);
     memLock(b);
-    EXPECT_EQ(standin::lockCount(a), 2);
-    EXPECT_EQ(standin::outstandingLocks(), locks + 3);
+    EXPECT_EQ(lockCount(a), 2);
+    EXPECT_EQ(outstandingLocks(), locks + 3);
     MemHandle grown = memReAlloc(a, 64);  // a locked block may move; its locks stay
     ASSERT_EQ(grown, a);
-    EXPECT_EQ(standin::lockCount(a), 2);
+    EXPECT_EQ(lockCount(a), 2);
     memUnlock(a);
-    EXPECT_EQ(standin::outstandingLocks(), locks + 2);
+    EXPECT_EQ(outstandingLocks(), locks + 2);
     memFree(a);  // freeing a locked block takes its lock with it
-    EXPECT_EQ(standin::outstandingLocks(), locks + 1);
+    EXPECT_EQ(outstandingLocks(), locks + 1);
     memUnlock(b);
     memFree(b);
-    EXPECT_EQ(standin::liveBlocks(), blocks);
-    EXPECT_EQ(standin::outstandingLocks(), locks);
+    EXPECT_EQ(liveBlocks(), blocks);
+    EXPECT_EQ(outstandingLocks(), locks);
 }
 
 struct FaultCase {
     const char* name;
-    standin::Call kind;
+    faults::Call kind;
     bool persistent;
     std::vector<bool> failures;  // outcome of calls 1, 2, 3, 4 after failNth(kind, 2)
 };
@@ -158,19 +170,19 @@ struct FaultCase {
 class MemoryFaults : public testing::TestWithParam<FaultCase> {};
 
 // Runs one call of a kind on a live block; true when it failed.
-bool callFails(standin::Call kind, MemHandle& h) {
+bool callFails(faults::Call kind, MemHandle& h) {
     switch (kind) {
-    case standin::Call::alloc: {
+    case faults::Call::alloc: {
         MemHandle n = memAlloc(8);
         memFree(n);
         return n == nullptr;
     }
-    case standin::Call::realloc: {
+    case faults::Call::realloc: {
         MemHandle n = memReAlloc(h, memSize(h) + 8);
         if (n) h = n;
         return n == nullptr;
     }
-    case standin::Call::lock: {
+    case faults::Call::lock: {
         void* p = memLock(h);
         if (p) memUnlock(h);
         return p == nullptr;
@@ -186,9 +198,9 @@ TEST_P(MemoryFaults, NthCallFailsAndIsCounted) {
     ASSERT_NE(h, nullptr);
     std::memset(memLock(h), 0x5A, 8);
     memUnlock(h);
-    int callsBefore = standin::callCount(c.kind);
+    int callsBefore = faults::callCount(c.kind);
 
-    standin::failNth(c.kind, 2, c.persistent);
+    faults::failNth(c.kind, 2, c.persistent);
     int expectedFired = 0;
     for (std::size_t i = 0; i < c.failures.size(); ++i) {
         std::size_t sizeBefore = memSize(h);
@@ -200,10 +212,10 @@ TEST_P(MemoryFaults, NthCallFailsAndIsCounted) {
             EXPECT_EQ(memSize(h), sizeBefore);
         }
     }
-    EXPECT_EQ(standin::callCount(c.kind), callsBefore + int(c.failures.size()));
-    EXPECT_EQ(standin::faultsFired(c.kind), expectedFired);
+    EXPECT_EQ(faults::callCount(c.kind), callsBefore + int(c.failures.size()));
+    EXPECT_EQ(faults::faultsFired(c.kind), expectedFired);
 
-    standin::failNth(c.kind, 0);
+    faults::failNth(c.kind, 0);
     EXPECT_FALSE(callFails(c.kind, h));
     auto* p = static_cast<std::uint8_t*>(memLock(h));
     ASSERT_NE(p, nullptr);
@@ -214,26 +226,48 @@ TEST_P(MemoryFaults, NthCallFailsAndIsCounted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, MemoryFaults,
-    testing::Values(FaultCase{"Alloc", standin::Call::alloc, false, {false, true, false, false}},
-                    FaultCase{"AllocPersistent", standin::Call::alloc, true, {false, true, true, true}},
-                    FaultCase{"ReAlloc", standin::Call::realloc, false, {false, true, false, false}},
-                    FaultCase{"ReAllocPersistent", standin::Call::realloc, true, {false, true, true, true}},
-                    FaultCase{"Lock", standin::Call::lock, false, {false, true, false, false}},
-                    FaultCase{"LockPersistent", standin::Call::lock, true, {false, true, true, true}}),
+    testing::Values(FaultCase{"Alloc", faults::Call::alloc, false, {false, true, false, false}},
+                    FaultCase{"AllocPersistent", faults::Call::alloc, true, {false, true, true, true}},
+                    FaultCase{"ReAlloc", faults::Call::realloc, false, {false, true, false, false}},
+                    FaultCase{"ReAllocPersistent", faults::Call::realloc, true, {false, true, true, true}},
+                    FaultCase{"Lock", faults::Call::lock, false, {false, true, false, false}},
+                    FaultCase{"LockPersistent", faults::Call::lock, true, {false, true, true, true}}),
     [](const testing::TestParamInfo<FaultCase>& p) { return std::string(p.param.name); });
 
-TEST(GlobalMemoryStandIn, ResetDisarmsAndZeroesCounters) {
-    standin::failNth(standin::Call::alloc, 1, true);
+TEST(GlobalMemoryFaults, ResetDisarmsAndZeroesCounters) {
+    faults::failNth(faults::Call::alloc, 1, true);
     EXPECT_EQ(memAlloc(4), nullptr);
-    standin::resetFaults();
-    EXPECT_EQ(standin::callCount(standin::Call::alloc), 0);
-    EXPECT_EQ(standin::faultsFired(standin::Call::alloc), 0);
+    faults::resetFaults();
+    EXPECT_EQ(faults::callCount(faults::Call::alloc), 0);
+    EXPECT_EQ(faults::faultsFired(faults::Call::alloc), 0);
     MemHandle h = memAlloc(4);
     EXPECT_NE(h, nullptr);
     memFree(h);
 }
 
-#endif  // QM_PORTABLE_PLATFORM
+TEST(CallTable, EntriesAreNamedAndRestored) {
+    EXPECT_STREQ(entryName(Entry::memAlloc), "memAlloc");
+    EXPECT_STREQ(entryName(Entry::wideToAnsi), "wideToAnsi");
+    EXPECT_STREQ(faults::nameOf(faults::Call::toAnsi), "toAnsi");
+    EXPECT_EQ(faults::entryOf(faults::Call::shortWrite), Entry::fileWrite);
+    // A wrapper of the test's own goes in, fails, and the original comes back.
+    static int calls = 0;
+    calls = 0;
+    callTable().memAlloc = [](std::size_t) -> MemHandle {
+        ++calls;
+        return nullptr;
+    };
+    EXPECT_EQ(memAlloc(8), nullptr);
+    EXPECT_EQ(calls, 1);
+    restoreEntry(Entry::memAlloc);
+    EXPECT_EQ(callTable().memAlloc, systemCalls().memAlloc);
+    MemHandle h = memAlloc(8);
+    EXPECT_NE(h, nullptr);
+    memFree(h);
+    EXPECT_EQ(calls, 1);
+    faults::removeFaults();
+    EXPECT_EQ(callTable().memLock, systemCalls().memLock);
+}
 
 }  // namespace
 }  // namespace qm::platform

@@ -7,10 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "platform/faults.h"
 #include "platform/platform.h"
-#ifdef QM_PORTABLE_PLATFORM
-#include "platform/portable/stand_in.h"
-#endif
 
 namespace qm::platform {
 namespace {
@@ -51,39 +49,34 @@ TEST_F(FileOutput, TruncatesAtTheCurrentPositionThenWrites) {
     EXPECT_EQ(contents(), "hello!");
 }
 
-#ifdef QM_PORTABLE_PLATFORM
-
 TEST_F(FileOutput, InjectedWriteAndTruncateFaults) {
     std::uint32_t written = 99;
-    standin::failNth(standin::Call::write, 2);
-    standin::failNth(standin::Call::shortWrite, 3);
+    faults::failNth(faults::Call::write, 2);
+    faults::failNth(faults::Call::shortWrite, 3);
     EXPECT_TRUE(write("abc", &written));
     EXPECT_FALSE(write("def", &written));  // fails outright
     EXPECT_EQ(written, 0u);
     EXPECT_TRUE(write("ghi", &written));  // reports success, stores one byte less
     EXPECT_EQ(written, 2u);
-    EXPECT_EQ(standin::callCount(standin::Call::write), 3);
-    EXPECT_EQ(standin::callCount(standin::Call::shortWrite), 3);
-    EXPECT_EQ(standin::faultsFired(standin::Call::write), 1);
-    EXPECT_EQ(standin::faultsFired(standin::Call::shortWrite), 1);
+    EXPECT_EQ(faults::callCount(faults::Call::write), 3);
+    EXPECT_EQ(faults::callCount(faults::Call::shortWrite), 3);
+    EXPECT_EQ(faults::faultsFired(faults::Call::write), 1);
+    EXPECT_EQ(faults::faultsFired(faults::Call::shortWrite), 1);
 
-    standin::failNth(standin::Call::truncate, 1);
+    faults::failNth(faults::Call::truncate, 1);
     EXPECT_FALSE(fileTruncateHere(file_));
     EXPECT_TRUE(fileTruncateHere(file_));
-    EXPECT_EQ(standin::faultsFired(standin::Call::truncate), 1);
+    EXPECT_EQ(faults::faultsFired(faults::Call::truncate), 1);
     EXPECT_EQ(contents(), "abcgh");
 }
 
-TEST(FileOutputStandIn, BadHandlesFail) {
+TEST(FileOutputHandles, BadHandlesFail) {
     std::uint32_t written = 7;
     EXPECT_FALSE(fileWrite(memoryOutputHandle(), "x", 1, &written));
     EXPECT_EQ(written, 0u);
     EXPECT_FALSE(fileWrite(nullptr, "x", 1, &written));
     EXPECT_FALSE(fileTruncateHere(nullptr));
-    EXPECT_EQ(standin::fromDescriptor(-1), nullptr);
 }
-
-#endif  // QM_PORTABLE_PLATFORM
 
 TEST(PointerChecks, NullIsRefusedAndLivePointersPass) {
     char buffer[16] = "readable";
@@ -94,19 +87,15 @@ TEST(PointerChecks, NullIsRefusedAndLivePointersPass) {
     EXPECT_TRUE(canRead(buffer, sizeof buffer));
     EXPECT_TRUE(canWrite(buffer, sizeof buffer));
     EXPECT_TRUE(canReadString(buffer));
-#ifndef QM_PORTABLE_PLATFORM
-    // Only Windows can look at the pages behind a pointer.
-    static const char constant[] = "read-only data";
-    EXPECT_FALSE(canWrite(const_cast<char*>(constant), sizeof constant));
-    EXPECT_FALSE(canRead(reinterpret_cast<void*>(std::uintptr_t(16)), 4));
-#endif
+    if (checksPages()) {
+        static const char constant[] = "read-only data";
+        EXPECT_FALSE(canWrite(const_cast<char*>(constant), sizeof constant));
+        EXPECT_FALSE(canRead(reinterpret_cast<void*>(std::uintptr_t(16)), 4));
+    }
 }
 
 TEST(WaitCursor, ShownAndRestored) {
     CursorHandle before = currentCursor();
-#ifdef QM_PORTABLE_PLATFORM
-    EXPECT_NE(before, nullptr);  // the stand-in starts with a cursor of its own
-#endif
     CursorHandle previous = showWaitCursor();
     EXPECT_EQ(previous, before);
     CursorHandle wait = currentCursor();
@@ -129,10 +118,9 @@ TEST(SystemColors, ClassicScheme) {
     EXPECT_EQ(systemColor(15), 0x00C8D0D4u);  // button face
     EXPECT_EQ(systemColor(21), 0x00404040u);  // 3-D dark shadow
     EXPECT_EQ(systemColor(24), 0x00E1FFFFu);  // tooltip background 255 255 225
-#ifdef QM_PORTABLE_PLATFORM
-    EXPECT_EQ(systemColor(25), 0u);
+    // An index no table knows is black.
+    EXPECT_EQ(systemColor(1000), 0u);
     EXPECT_EQ(systemColor(-1), 0u);
-#endif
 }
 
 }  // namespace

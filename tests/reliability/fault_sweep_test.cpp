@@ -1,49 +1,57 @@
-// Platform fault sweep: for each representative input and each kind of
-// platform call, the n-th call fails (once, or from then on) for n = 1, 2,
-// ... until a run reaches no n-th call. Every run that hit its fault must
-// fail with the code of that failure, hand nothing over, leave the document
-// unlocked and the cursor restored, and leak no block or lock; the run that
-// hit none must give exactly the output of a run without faults.
-//
-// The portable platform layer is what injects the faults, so the sweep runs
-// in the native build only.
-#ifdef QM_PORTABLE_PLATFORM
-
+// Platform fault sweep through the call table: for each representative
+// input and each kind of platform call, the n-th call fails (once, or from
+// then on) for n = 1, 2, ... until a run reaches no n-th call. Every run
+// that hit its fault must give the code of that failure, hand nothing over,
+// leave the document unlocked and the cursor restored, and leak no block or
+// lock; the run that hit none must give exactly the output of a run without
+// faults. Each direction must reach every kind it makes calls of, so that a
+// sweep cannot pass by never hitting one.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <vector>
 
-#include "platform/portable/stand_in.h"
+#include "platform/faults.h"
 #include "reliability/host_calls.h"
 #include "reliability/samples.h"
 
 namespace qm::test {
 namespace {
 
-namespace standin = platform::standin;
-using Call = standin::Call;
+namespace faults = platform::faults;
+using Call = faults::Call;
 
-constexpr Call ALL_KINDS[] = {Call::alloc, Call::realloc, Call::lock, Call::write, Call::shortWrite, Call::truncate};
+constexpr Call ALL_KINDS[] = {Call::alloc, Call::realloc,  Call::lock,   Call::write,   Call::shortWrite,
+                              Call::truncate, Call::toWide, Call::toAnsi, Call::fromUtf8};
 
-const char* nameOf(Call kind) {
+// What a run with the n-th call of a kind failing must give: its code, and
+// whether its output is that of the run without faults.
+struct Expected {
+    ResultCode code;
+    bool cleanOutput = false;
+};
+
+Expected importExpected(Call kind) {
     switch (kind) {
-    case Call::alloc: return "alloc";
-    case Call::realloc: return "realloc";
-    case Call::lock: return "lock";
-    case Call::write: return "write";
-    case Call::shortWrite: return "shortWrite";
-    case Call::truncate: return "truncate";
-    default: return "?";
+    // The text cannot be brought into the ANSI code page.
+    case Call::toAnsi: case Call::fromUtf8: return {FLT_ERR_INPUT};
+    // A face name that cannot be widened keeps an empty wide form; the
+    // import goes on (the block differs, and passes its validator).
+    case Call::toWide: return {FLT_OK};
+    default: return {FLT_ERR_MEMORY};
     }
 }
 
-// The code a failed call of a kind must give. The first lock an export takes
-// is the one of the host's document, which is a fault of the input.
-ResultCode expectedCode(Call kind, int n, bool exporting) {
+// The first lock an export takes is the one of the host's document, which
+// is a fault of the input. A style name whose conversion fails once is
+// measured and converted again; when that fails too, the export has no
+// code of its own for it.
+Expected exportExpected(Call kind, int n, bool persistent) {
     switch (kind) {
-    case Call::write: case Call::shortWrite: case Call::truncate: return FLT_ERR_WRITE;
-    case Call::lock: return exporting && n == 1 ? FLT_ERR_INPUT : FLT_ERR_MEMORY;
-    default: return FLT_ERR_MEMORY;
+    case Call::write: case Call::shortWrite: case Call::truncate: return {FLT_ERR_WRITE};
+    case Call::lock: return {n == 1 ? FLT_ERR_INPUT : FLT_ERR_MEMORY};
+    case Call::toAnsi: return persistent ? Expected{FLT_ERR_GENERAL} : Expected{FLT_OK, true};
+    default: return {FLT_ERR_MEMORY};
     }
 }
 
@@ -55,38 +63,52 @@ struct Points {
         for (int k : byKind) n += k;
         return n;
     }
+    int of(Call kind) const { return byKind[static_cast<int>(kind)]; }
     void print(const char* direction) const {
         std::printf("%s fault sweep: %d platform injection points reached (", direction, total());
-        for (Call kind : ALL_KINDS) std::printf(" %s %d", nameOf(kind), byKind[static_cast<int>(kind)]);
+        for (Call kind : ALL_KINDS) std::printf(" %s %d", faults::nameOf(kind), of(kind));
         std::printf(" )\n");
     }
 };
 
+struct Outcome {
+    ResultCode code;
+    std::string text;
+    std::string fault;
+};
+
 // Sweeps one input: run(around) performs the call with the fault window
-// around it and returns its code, text and fault; clean is the output of
-// the run without faults. Counts the injection points reached.
-template <class Run>
-void sweep(const std::string& what, bool exporting, const std::string& cleanText, Points& points, Run run) {
+// around it; clean is the output of the run without faults. Counts the
+// injection points reached.
+template <class Expect, class Run>
+void sweep(const std::string& what, const std::string& cleanText, Points& points, Expect expect, Run run) {
     for (Call kind : ALL_KINDS) {
         for (bool persistent : {false, true}) {
             for (int n = 1;; ++n) {
-                SCOPED_TRACE(what + ": " + nameOf(kind) + " #" + std::to_string(n) + (persistent ? " on" : ""));
-                const std::size_t blocks = standin::liveBlocks();
+                SCOPED_TRACE(what + ": " + faults::nameOf(kind) + " #" + std::to_string(n) + (persistent ? " on" : ""));
+                const std::size_t blocks = platform::liveBlocks();
                 int fired = 0;
-                AroundCall around{[&] { standin::resetFaults(); standin::failNth(kind, n, persistent); },
-                                  [&] { fired = standin::faultsFired(kind); standin::resetFaults(); }};
-                const auto [code, text, fault] = run(around);
-                EXPECT_EQ(fault, "");
-                EXPECT_EQ(standin::liveBlocks(), blocks) << "a block leaked";
-                EXPECT_EQ(standin::outstandingLocks(), 0u) << "a lock was left";
+                AroundCall around{[&] { faults::resetFaults(); faults::failNth(kind, n, persistent); },
+                                  [&] { fired = faults::faultsFired(kind); faults::resetFaults(); }};
+                const Outcome out = run(around);
+                EXPECT_EQ(out.fault, "");
+                EXPECT_EQ(platform::liveBlocks(), blocks) << "a block leaked";
+                EXPECT_EQ(platform::outstandingLocks(), 0u) << "a lock was left";
                 if (fired == 0) {
                     // Past the last call of the kind: the run is a clean one.
-                    EXPECT_EQ(code, FLT_OK);
-                    EXPECT_TRUE(text == cleanText) << "differs from the run without faults";
+                    EXPECT_EQ(out.code, FLT_OK);
+                    EXPECT_TRUE(out.text == cleanText) << "differs from the run without faults";
                     break;
                 }
                 ++points.byKind[static_cast<int>(kind)];
-                EXPECT_EQ(code, expectedCode(kind, n, exporting));
+                const Expected e = expect(kind, n, persistent);
+                EXPECT_EQ(out.code, e.code);
+                if (e.cleanOutput) {
+                    EXPECT_TRUE(out.text == cleanText) << "differs from the run without faults";
+                }
+                if (e.code != FLT_OK) {
+                    EXPECT_TRUE(out.text.empty()) << "output handed over on failure";
+                }
                 if (n > 10000) {
                     ADD_FAILURE() << "the sweep does not end";
                     break;
@@ -96,26 +118,23 @@ void sweep(const std::string& what, bool exporting, const std::string& cleanText
     }
 }
 
-struct Outcome {
-    ResultCode code;
-    std::string text;
-    std::string fault;
-};
-
 TEST(FaultSweep, ImportFailsCleanlyAtEveryPlatformCall) {
     Points points;
     for (const Sample& s : sampleImportTexts()) {
         const ImportResult clean = hostImport(s.bytes);
         ASSERT_EQ(clean.code, FLT_OK) << s.name;
         const std::string cleanBlock(clean.block.begin(), clean.block.end());
-        sweep("import " + s.name, false, cleanBlock, points, [&](const AroundCall& around) {
-            const ImportResult r = hostImport(s.bytes, around);
-            return Outcome{r.code, std::string(r.block.begin(), r.block.end()), r.fault};
-        });
+        sweep("import " + s.name, cleanBlock, points, [](Call kind, int, bool) { return importExpected(kind); },
+              [&](const AroundCall& around) {
+                  const ImportResult r = hostImport(s.bytes, around);
+                  return Outcome{r.code, std::string(r.block.begin(), r.block.end()), r.fault};
+              });
     }
     points.print("import");
     RecordProperty("injection_points", points.total());
-    EXPECT_GT(points.total(), 0);
+    // The import makes no growth, write or cut; every other kind is reached.
+    for (Call kind : {Call::alloc, Call::lock, Call::toWide, Call::toAnsi, Call::fromUtf8})
+        EXPECT_GT(points.of(kind), 0) << faults::nameOf(kind);
 }
 
 TEST(FaultSweep, ExportFailsCleanlyAtEveryPlatformCall) {
@@ -126,7 +145,7 @@ TEST(FaultSweep, ExportFailsCleanlyAtEveryPlatformCall) {
             GlobalBlock document(s.bytes);
             const ExportResult clean = hostExport(document.get(), sink);
             ASSERT_EQ(clean.code, FLT_OK) << what;
-            sweep(what, true, clean.text, points, [&](const AroundCall& around) {
+            sweep(what, clean.text, points, exportExpected, [&](const AroundCall& around) {
                 const ExportResult r = hostExport(document.get(), sink, around);
                 return Outcome{r.code, r.text, r.fault};
             });
@@ -134,10 +153,11 @@ TEST(FaultSweep, ExportFailsCleanlyAtEveryPlatformCall) {
     }
     points.print("export");
     RecordProperty("injection_points", points.total());
-    EXPECT_GT(points.total(), 0);
+    // The export widens nothing and decodes no UTF-8; every other kind is
+    // reached.
+    for (Call kind : {Call::alloc, Call::realloc, Call::lock, Call::write, Call::shortWrite, Call::truncate, Call::toAnsi})
+        EXPECT_GT(points.of(kind), 0) << faults::nameOf(kind);
 }
 
 }  // namespace
 }  // namespace qm::test
-
-#endif  // QM_PORTABLE_PLATFORM

@@ -12,16 +12,7 @@
 
 #include "hostkit/filter_api.h"
 #include "hostkit/validate.h"
-#ifdef QM_PORTABLE_PLATFORM
-#include "platform/portable/stand_in.h"
-#endif
-#ifdef _WIN32
-#include <process.h>
-#define QM_PROCESS_ID _getpid
-#else
-#include <unistd.h>
-#define QM_PROCESS_ID getpid
-#endif
+#include "platform/platform.h"
 
 namespace qm::test {
 
@@ -40,21 +31,12 @@ void note(std::string& fault, const std::string& what) {
     if (fault.empty()) fault = what;
 }
 
-int lockCountOf(platform::MemHandle h) {
-#ifdef QM_PORTABLE_PLATFORM
-    return platform::standin::lockCount(h);
-#else
-    (void)h;
-    return 0;  // Windows keeps the lock count to itself
-#endif
-}
-
 // A file name no other call, thread or test process (ctest runs several at
 // once in one folder) uses at the same time.
 std::string scratchFileName() {
     static std::atomic<unsigned> counter{0};
     const std::size_t thread = std::hash<std::thread::id>()(std::this_thread::get_id()) % 1000003;
-    return "reliability_" + std::to_string(QM_PROCESS_ID()) + "_" + std::to_string(thread) + "_" +
+    return "reliability_" + std::to_string(platform::processId()) + "_" + std::to_string(thread) + "_" +
            std::to_string(counter.fetch_add(1)) + ".css";
 }
 
@@ -87,7 +69,7 @@ ImportResult hostImport(const Bytes& text, const AroundCall& around) {
         note(out.fault, "success without a handle");
         return out;
     }
-    if (lockCountOf(h) != 0) note(out.fault, "the block was handed over locked");
+    if (platform::lockCount(h) != 0) note(out.fault, "the block was handed over locked");
     out.block = blockBytes(h);
     platform::memFree(h);
     const std::string invalid = hostkit::validateImportBlock(out.block.data(), out.block.size());
@@ -131,7 +113,7 @@ ExportResult hostExport(platform::MemHandle document, Sink sink, const AroundCal
     if (around.after) around.after();
 
     if (platform::currentCursor() != cursor) note(out.fault, "cursor not restored");
-    if (document && lockCountOf(document) != 0) note(out.fault, "the document block was left locked");
+    if (document && platform::lockCount(document) != 0) note(out.fault, "the document block was left locked");
     if (blockBytes(document) != before) note(out.fault, "the document block was changed");
     const bool stored = text != untouchedHandle(), counted = count != UNTOUCHED_COUNT;
     if (out.code != FLT_OK) {
@@ -152,7 +134,7 @@ ExportResult hostExport(platform::MemHandle document, Sink sink, const AroundCal
             if (out.text.size() != count) note(out.fault, "the count is not the bytes written");
         }
     } else if (out.code == FLT_OK && stored) {
-        if (lockCountOf(text) != 0) note(out.fault, "the text block was handed over locked");
+        if (platform::lockCount(text) != 0) note(out.fault, "the text block was handed over locked");
         const Bytes bytes = blockBytes(text);
         platform::memFree(text);
         if (bytes.size() != std::size_t(count) + 1 || bytes.back() != 0) {

@@ -6,8 +6,7 @@
 //
 // - the current cursor is the one from before the call;
 // - the host's text and document block are unchanged, and the document
-//   block is not left locked (the lock count is known in the portable
-//   build only);
+//   block is not left locked;
 // - on failure nothing is stored through phStyles, phText or pcbWritten;
 // - on success the output passes its validator (validate.h): an import
 //   block of exactly blockSize bytes, unlocked; CSS text whose memory block

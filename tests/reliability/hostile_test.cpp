@@ -174,11 +174,28 @@ ExportResult exportOnSmallStack(const Bytes& document, Sink sink) {
 }
 
 // Every prefix of a document block, in a block of exactly that size: the
-// walk must never read past it, and only the whole block holds all of its
-// records.
+// walk must never read past it. A prefix that stops short of the end of
+// the last record is malformed (code 1); one that holds every record, with
+// or without the bytes behind them, gives the whole text.
 TEST(HostileDocument, CutAtEveryLength) {
+    struct Case {
+        std::string name;
+        Bytes bytes;
+        std::size_t endOfRecords;
+    };
+    std::vector<Case> cases;
     for (const Sample& s : sampleDocuments()) {
-        if (s.name != "styles" && s.name != "entries") continue;  // no trailing bytes
+        if (s.name == "styles" || s.name == "entries") cases.push_back({s.name, s.bytes, s.bytes.size()});
+    }
+    // Named sections, a lead block and twenty bytes behind the records.
+    DocumentBuilder trailing;
+    trailing.add(R::paragraph(u"p")).add(R::character(u"em"));
+    trailing.sections = {NamedSection{u"Sec", 2, Bytes(5, 1)}, NamedSection{u"Two", 2, Bytes(9, 2)}};
+    trailing.lead1 = Bytes(3, 3);
+    trailing.trailer = Bytes(20, 0);
+    cases.push_back({"trailing bytes", trailing.bytes(), trailing.bytes().size() - trailing.trailer.size()});
+
+    for (const Case& c : cases) {
         // One thread for all the lengths: starting one per call costs more
         // than the calls under Wine.
         struct Cut {
@@ -187,22 +204,27 @@ TEST(HostileDocument, CutAtEveryLength) {
         };
         const std::vector<Cut> cuts = onSmallStack([&] {
             std::vector<Cut> out;
-            for (std::size_t n = 0; n <= s.bytes.size(); ++n) {
-                const Bytes cut(s.bytes.begin(), s.bytes.begin() + std::ptrdiff_t(n));
-                Cut c;
-                c.memory = hostExport(cut, Sink::memory);
+            for (std::size_t n = 0; n <= c.bytes.size(); ++n) {
+                const Bytes cut(c.bytes.begin(), c.bytes.begin() + std::ptrdiff_t(n));
+                Cut one;
+                one.memory = hostExport(cut, Sink::memory);
                 // The file sink on every tenth length (each costs a file).
-                c.filed = n % 10 == 0 || n == s.bytes.size();
-                if (c.filed) c.file = hostExport(cut, Sink::file);
-                out.push_back(std::move(c));
+                one.filed = n % 10 == 0 || n == c.bytes.size();
+                if (one.filed) one.file = hostExport(cut, Sink::file);
+                out.push_back(std::move(one));
             }
             return out;
         });
+        const std::string& whole = cuts.back().memory.text;
+        ASSERT_EQ(cuts.back().memory.code, FLT_OK) << c.name;
         for (std::size_t n = 0; n < cuts.size(); ++n) {
-            SCOPED_TRACE(s.name + ", " + std::to_string(n) + " bytes");
-            const ResultCode expected = n == s.bytes.size() ? FLT_OK : FLT_ERR_INPUT;
+            SCOPED_TRACE(c.name + ", " + std::to_string(n) + " bytes");
+            const ResultCode expected = n >= c.endOfRecords ? FLT_OK : FLT_ERR_INPUT;
             EXPECT_EQ(cuts[n].memory.code, expected);
             EXPECT_EQ(cuts[n].memory.fault, "");
+            if (expected == FLT_OK) {
+                EXPECT_TRUE(cuts[n].memory.text == whole);
+            }
             if (cuts[n].filed) {
                 EXPECT_EQ(cuts[n].file.code, expected);
                 EXPECT_EQ(cuts[n].file.fault, "");

@@ -7,11 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <pthread.h>
-#endif
+#include "platform/platform.h"
 
 namespace qm::test {
 
@@ -23,34 +19,13 @@ auto onSmallStack(F f) -> decltype(f()) {
     struct Job {
         F* f;
         std::optional<Result> result;
-        static void run(Job* job) { job->result.emplace((*job->f)()); }
-#ifdef _WIN32
-        static DWORD WINAPI threadProc(LPVOID p) {
-            run(static_cast<Job*>(p));
-            return 0;
+        static void run(void* p) {
+            auto* job = static_cast<Job*>(p);
+            job->result.emplace((*job->f)());
         }
-#endif
     } job{&f, std::nullopt};
-#ifdef _WIN32
-    HANDLE thread = CreateThread(nullptr, SMALL_STACK_BYTES, &Job::threadProc, &job, STACK_SIZE_PARAM_IS_A_RESERVATION,
-                                 nullptr);
-    if (!thread) throw std::runtime_error("cannot start a thread");
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
-#else
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, SMALL_STACK_BYTES);
-    pthread_t thread;
-    auto proc = [](void* p) -> void* {
-        Job::run(static_cast<Job*>(p));
-        return nullptr;
-    };
-    const int failed = pthread_create(&thread, &attr, proc, &job);
-    pthread_attr_destroy(&attr);
-    if (failed) throw std::runtime_error("cannot start a thread");
-    pthread_join(thread, nullptr);
-#endif
+    if (!platform::runOnThreadWithStack(SMALL_STACK_BYTES, &Job::run, &job))
+        throw std::runtime_error("cannot start a thread");
     return std::move(*job.result);
 }
 

@@ -16,7 +16,7 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 
 namespace qm::platform {
 
@@ -83,7 +83,7 @@ int finish(Out* dst, int dstCapacity, Convert convert) {
 
 }  // namespace
 
-int ansiToWide(const char* src, int srcUnits, char16_t* dst, int dstCapacity) {
+int os::ansiToWide(const char* src, int srcUnits, char16_t* dst, int dstCapacity) {
     std::size_t n = 0;
     if (!sourceLength(src, srcUnits, dst, dstCapacity, &n)) return 0;
     return finish(dst, dstCapacity, [&](auto emit) {
@@ -91,7 +91,7 @@ int ansiToWide(const char* src, int srcUnits, char16_t* dst, int dstCapacity) {
     });
 }
 
-int wideToAnsi(const char16_t* src, int srcUnits, char* dst, int dstCapacity) {
+int os::wideToAnsi(const char16_t* src, int srcUnits, char* dst, int dstCapacity) {
     std::size_t n = 0;
     if (!sourceLength(src, srcUnits, dst, dstCapacity, &n)) return 0;
     return finish(dst, dstCapacity, [&](auto emit) {
@@ -112,7 +112,7 @@ int wideToAnsi(const char16_t* src, int srcUnits, char* dst, int dstCapacity) {
 // sequence (the practice the Unicode standard recommends): a stray byte, a
 // lead byte with fewer continuation bytes than it needs, an overlong form, an
 // encoded surrogate or a code point above U+10FFFF.
-int utf8ToWide(const char* src, int srcUnits, char16_t* dst, int dstCapacity) {
+int os::utf8ToWide(const char* src, int srcUnits, char16_t* dst, int dstCapacity) {
     std::size_t n = 0;
     if (!sourceLength(src, srcUnits, dst, dstCapacity, &n)) return 0;
     const auto* s = reinterpret_cast<const unsigned char*>(src);
@@ -162,6 +162,8 @@ int utf8ToWide(const char* src, int srcUnits, char16_t* dst, int dstCapacity) {
         }
     });
 }
+
+bool convertsBestFit() { return false; }
 
 std::size_t wideLength(const char16_t* s) {
     if (!s) return 0;

@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/portable/faults.h"
+#include "platform/system.h"
 #include "platform/portable/stand_in.h"
 
 namespace qm::platform {
@@ -21,8 +21,7 @@ int descriptorOf(FileHandle f) {
 
 }  // namespace
 
-bool fileTruncateHere(FileHandle f) {
-    if (standin::detail::faultFires(standin::Call::truncate)) return false;
+bool os::fileTruncateHere(FileHandle f) {
     int fd = descriptorOf(f);
     if (fd < 0) return false;
     off_t here = lseek(fd, 0, SEEK_CUR);
@@ -30,20 +29,14 @@ bool fileTruncateHere(FileHandle f) {
     return ftruncate(fd, here) == 0;
 }
 
-bool fileWrite(FileHandle f, const void* data, std::uint32_t bytes, std::uint32_t* written) {
+bool os::fileWrite(FileHandle f, const void* data, std::uint32_t bytes, std::uint32_t* written) {
     if (written) *written = 0;
-    // Both kinds count every call; an outright failure wins over a short write.
-    bool fail = standin::detail::faultFires(standin::Call::write);
-    bool shortWrite = standin::detail::faultFires(standin::Call::shortWrite);
     int fd = descriptorOf(f);
-    if (fail || fd < 0 || (bytes > 0 && !data)) return false;
-    // A short write stores one byte less and still reports success, as a full
-    // disk does; a write of 0 bytes cannot be short.
-    std::uint32_t want = shortWrite && bytes > 0 ? bytes - 1 : bytes;
+    if (fd < 0 || (bytes > 0 && !data)) return false;
     const auto* p = static_cast<const std::uint8_t*>(data);
     std::uint32_t done = 0;
-    while (done < want) {
-        ssize_t n = ::write(fd, p + done, want - done);
+    while (done < bytes) {
+        ssize_t n = ::write(fd, p + done, bytes - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (written) *written = done;

@@ -16,8 +16,7 @@
 #include <new>
 #include <unordered_map>
 
-#include "platform/portable/faults.h"
-#include "platform/portable/stand_in.h"
+#include "platform/system.h"
 
 namespace qm::platform {
 
@@ -73,8 +72,8 @@ Block* find(Registry& r, MemHandle h) {
 
 }  // namespace
 
-MemHandle memAlloc(std::size_t bytes) {
-    if (standin::detail::faultFires(standin::Call::alloc) || bytes > kMaxBlockBytes) return nullptr;
+MemHandle os::memAlloc(std::size_t bytes) {
+    if (bytes > kMaxBlockBytes) return nullptr;
     bool ok = false;
     Block b;
     b.data = storage(bytes, 0, &ok);
@@ -87,8 +86,8 @@ MemHandle memAlloc(std::size_t bytes) {
     return reinterpret_cast<MemHandle>(key);
 }
 
-MemHandle memReAlloc(MemHandle h, std::size_t bytes) {
-    if (standin::detail::faultFires(standin::Call::realloc) || bytes > kMaxBlockBytes) return nullptr;
+MemHandle os::memReAlloc(MemHandle h, std::size_t bytes) {
+    if (bytes > kMaxBlockBytes) return nullptr;
     Registry& r = registry();
     std::lock_guard<std::mutex> guard(r.mutex);
     Block* b = find(r, h);
@@ -103,8 +102,7 @@ MemHandle memReAlloc(MemHandle h, std::size_t bytes) {
     return h;
 }
 
-void* memLock(MemHandle h) {
-    if (standin::detail::faultFires(standin::Call::lock)) return nullptr;
+void* os::memLock(MemHandle h) {
     Registry& r = registry();
     std::lock_guard<std::mutex> guard(r.mutex);
     Block* b = find(r, h);
@@ -140,7 +138,7 @@ void memFree(MemHandle h) {
     r.blocks.erase(it);
 }
 
-namespace standin {
+bool keepsBlockAccounting() { return true; }
 
 std::size_t liveBlocks() {
     Registry& r = registry();
@@ -160,7 +158,5 @@ int lockCount(MemHandle h) {
     Block* b = find(r, h);
     return b ? b->locks : 0;
 }
-
-}  // namespace standin
 
 }  // namespace qm::platform

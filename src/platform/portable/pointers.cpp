@@ -25,4 +25,6 @@ bool canWrite(void* p, std::size_t bytes) { return plausibleRange(p, bytes); }
 
 bool canReadString(const char* s) { return s != nullptr; }
 
+bool checksPages() { return false; }
+
 }  // namespace qm::platform

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 wide characters expected");
 
@@ -24,11 +24,11 @@ LPCWSTR wide(const char16_t* p) { return reinterpret_cast<LPCWSTR>(p); }
 
 // ---- Global memory -------------------------------------------------------
 
-MemHandle memAlloc(std::size_t bytes) { return GlobalAlloc(kMoveableZeroed, bytes); }
+MemHandle os::memAlloc(std::size_t bytes) { return GlobalAlloc(kMoveableZeroed, bytes); }
 
-MemHandle memReAlloc(MemHandle h, std::size_t bytes) { return GlobalReAlloc(global(h), bytes, kMoveableZeroed); }
+MemHandle os::memReAlloc(MemHandle h, std::size_t bytes) { return GlobalReAlloc(global(h), bytes, kMoveableZeroed); }
 
-void* memLock(MemHandle h) { return GlobalLock(global(h)); }
+void* os::memLock(MemHandle h) { return GlobalLock(global(h)); }
 
 void memUnlock(MemHandle h) { GlobalUnlock(global(h)); }
 
@@ -38,11 +38,25 @@ void memFree(MemHandle h) {
     if (h) GlobalFree(global(h));
 }
 
+// Windows keeps no account the tests can read, but it does count the locks
+// of each moveable block.
+bool keepsBlockAccounting() { return false; }
+
+std::size_t liveBlocks() { return 0; }
+
+std::size_t outstandingLocks() { return 0; }
+
+int lockCount(MemHandle h) {
+    if (!h) return 0;
+    const UINT flags = GlobalFlags(global(h));
+    return flags == GMEM_INVALID_HANDLE ? 0 : static_cast<int>(flags & GMEM_LOCKCOUNT);
+}
+
 // ---- File output ---------------------------------------------------------
 
-bool fileTruncateHere(FileHandle f) { return SetEndOfFile(file(f)) != FALSE; }
+bool os::fileTruncateHere(FileHandle f) { return SetEndOfFile(file(f)) != FALSE; }
 
-bool fileWrite(FileHandle f, const void* data, std::uint32_t bytes, std::uint32_t* written) {
+bool os::fileWrite(FileHandle f, const void* data, std::uint32_t bytes, std::uint32_t* written) {
     DWORD stored = 0;
     BOOL ok = WriteFile(file(f), data, bytes, &stored, nullptr);
     if (written) *written = stored;
@@ -58,19 +72,24 @@ bool canWrite(void* p, std::size_t bytes) { return p && !IsBadWritePtr(p, bytes)
 
 bool canReadString(const char* s) { return s && !IsBadStringPtrA(s, UINT_PTR(-1)); }
 
+bool checksPages() { return true; }
+
 // ---- Code pages ------------------------------------------------------------
 
-int ansiToWide(const char* src, int srcUnits, char16_t* dst, int dstCapacity) {
+int os::ansiToWide(const char* src, int srcUnits, char16_t* dst, int dstCapacity) {
     return MultiByteToWideChar(CP_ACP, 0, src, srcUnits, wide(dst), dstCapacity);
 }
 
-int wideToAnsi(const char16_t* src, int srcUnits, char* dst, int dstCapacity) {
+int os::wideToAnsi(const char16_t* src, int srcUnits, char* dst, int dstCapacity) {
     return WideCharToMultiByte(CP_ACP, 0, wide(src), srcUnits, dst, dstCapacity, nullptr, nullptr);
 }
 
-int utf8ToWide(const char* src, int srcUnits, char16_t* dst, int dstCapacity) {
+int os::utf8ToWide(const char* src, int srcUnits, char16_t* dst, int dstCapacity) {
     return MultiByteToWideChar(CP_UTF8, 0, src, srcUnits, wide(dst), dstCapacity);
 }
+
+// Without flags the conversion may give a similar character (best fit).
+bool convertsBestFit() { return true; }
 
 std::size_t wideLength(const char16_t* s) { return s ? static_cast<std::size_t>(lstrlenW(wide(s))) : 0; }
 
