@@ -14,6 +14,7 @@
 #include <memory>
 #include <string_view>
 
+#include "base/bytes.h"
 #include "base/result.h"
 #include "base/text.h"
 #include "css/parser.h"
@@ -152,16 +153,49 @@ void CssImporter::decodeUtf16(const std::uint8_t* text, bool bigEndian) {
     convertToAnsi(units.data(), n);
 }
 
-// UTF-8 text behind its mark: decoded to UTF-16 and then taken the way of
-// UTF-16 text. The text is known to be readable up to its zero byte.
+// UTF-8 text (behind its mark, or declared by its first rule), taken the
+// way of UTF-16 text: into the ANSI code page, characters it lacks becoming
+// its default character. Bytes below 0x80 are the same characters in UTF-8
+// and in every ANSI code page, and never part of a longer sequence, so only
+// the runs of other bytes go through the conversions; a text with none is
+// parsed where it stands. Raises 1 when a conversion fails. The text is
+// known to be readable up to its zero byte.
 void CssImporter::decodeUtf8(const char* text) {
-    const std::size_t bytes = std::strlen(text) + 1;  // the zero byte included
-    if (bytes > MAX_TEXT_UNITS) raise(FLT_ERR_INPUT);
-    // UTF-8 never gives more UTF-16 units than it has bytes.
-    std::u16string units(bytes, u'\0');
-    const int count = platform::utf8ToWide(text, static_cast<int>(bytes), units.data(), static_cast<int>(bytes));
-    if (count <= 0) raise(FLT_ERR_INPUT);
-    convertToAnsi(units.data(), static_cast<std::size_t>(count));
+    const std::size_t bytes = std::strlen(text);
+    if (bytes + 1 > MAX_TEXT_UNITS) raise(FLT_ERR_INPUT);
+    const auto high = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+    const char* const end = text + bytes;
+    // The first byte of 0x80 or more from p, eight bytes at a step.
+    const auto firstHigh = [&](const char* p) {
+        while (end - p >= 8 && (load64(p) & 0x8080808080808080ull) == 0) p += 8;
+        return std::find_if(p, end, high);
+    };
+    const char* run = firstHigh(text);
+    if (run == end) {
+        text_ = text;
+        return;
+    }
+    // A character never takes more bytes in the ANSI code page than in
+    // UTF-8 (two at most, for three or four UTF-8 bytes; "?" for a pair of
+    // surrogates), so the text can only shrink.
+    ansiText_.assign(text, run);
+    ansiText_.reserve(bytes + 1);
+    std::u16string units;
+    while (run != end) {
+        const char* const stop = std::find_if_not(run, end, high);
+        const int n = static_cast<int>(stop - run);
+        units.resize(std::size_t(n));  // never more UTF-16 units than bytes
+        const int count = platform::utf8ToWide(run, n, units.data(), n);
+        if (count <= 0) raise(FLT_ERR_INPUT);
+        const std::size_t at = ansiText_.size();
+        ansiText_.resize(at + std::size_t(n));
+        const int written = platform::wideToAnsi(units.data(), count, ansiText_.data() + at, n);
+        if (written <= 0) raise(FLT_ERR_INPUT);
+        ansiText_.resize(at + std::size_t(written));
+        run = firstHigh(stop);
+        ansiText_.append(stop, run);
+    }
+    text_ = ansiText_.c_str();
 }
 
 // Converts count units, the last of them the zero unit, into ansiText_

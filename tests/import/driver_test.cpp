@@ -390,7 +390,8 @@ TEST(ImportFaults, OutputBlockIsAllocatedOnceAtItsSize) {
 // error, and so is UTF-8 text that cannot be decoded; nothing is stored.
 TEST(ImportFaults, FailedTextConversionIsInputError) {
     const std::vector<std::uint8_t> utf16 = utf16Text(u"p { color: red }", false);
-    const std::string utf8 = "\xEF\xBB\xBFp { color: red }";
+    // Not all ASCII, or the text is read where it stands.
+    const std::string utf8 = "\xEF\xBB\xBFp.caf\xC3\xA9 { color: red }";
     struct Case {
         const char* what;
         const char* text;

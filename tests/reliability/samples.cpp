@@ -166,7 +166,10 @@ std::vector<Sample> sampleImportTexts() {
         for (std::uint8_t c : s.bytes) wide.insert(wide.end(), {0, c});
         wide.insert(wide.end(), {0, 0});
         texts.push_back({s.name + "-utf16", wide});
+        // With a character beyond ASCII, which the import must convert
+        // (ASCII it reads where it stands).
         Bytes utf8{0xEF, 0xBB, 0xBF};
+        for (char c : std::string_view("p.caf\xC3\xA9 { color: red }\n")) utf8.push_back(static_cast<std::uint8_t>(c));
         utf8.insert(utf8.end(), ansi.begin(), ansi.end());
         texts.push_back({s.name + "-utf8", utf8});
     }
