@@ -52,7 +52,7 @@ std::array<CharUse, 256> makeCharUse() {
 }
 
 // Built on first use, so that no order of static initialisation matters.
-const std::array<CharUse, 256>& charUse() {
+[[gnu::always_inline]] inline const std::array<CharUse, 256>& charUse() {
     static const std::array<CharUse, 256> table = makeCharUse();
     return table;
 }
@@ -61,7 +61,7 @@ const std::array<CharUse, 256>& charUse() {
 // drops or turns into spaces: white space stays white space, and any other
 // control character is dropped wherever it stands, which reads the chunk as
 // the scanner would have copied it.
-const std::array<CharUse, 256>& charUseDroppingControls() {
+[[gnu::always_inline]] inline const std::array<CharUse, 256>& charUseDroppingControls() {
     static const std::array<CharUse, 256> table = [] {
         std::array<CharUse, 256> t = makeCharUse();
         for (int c = 0; c < 256; ++c)
@@ -88,7 +88,7 @@ RunTables makeRunTables() {
     return t;
 }
 
-const RunTables& runTables() {
+[[gnu::always_inline]] inline const RunTables& runTables() {
     static const RunTables tables = makeRunTables();
     return tables;
 }
@@ -118,7 +118,7 @@ bool wordHasSpaceOrControl(Word w) {
 // The same for a byte of [p, p + n): eight bytes at a step and the last
 // eight (overlapping the steps) for the tail; four and four (overlapping)
 // for 4 to 7 bytes; shorter ones byte by byte.
-bool hasSpaceOrControl(const char* p, std::size_t n) {
+[[gnu::always_inline]] inline bool hasSpaceOrControl(const char* p, std::size_t n) {
     if (n >= 8) {
         for (std::size_t i = 0; i + 8 <= n; i += 8)
             if (wordHasSpaceOrControl(load64(p + i))) return true;
@@ -134,7 +134,7 @@ bool hasSpaceOrControl(const char* p, std::size_t n) {
 
 // The first "," of chunk from start that stands outside parentheses,
 // brackets and quoted strings (a:not(.a, .b), [title="a,b"]), or npos.
-std::size_t topLevelComma(std::string_view chunk, std::size_t start) {
+[[gnu::always_inline]] inline std::size_t topLevelComma(std::string_view chunk, std::size_t start) {
     const std::size_t comma = chunk.find(',', start);
     if (comma == std::string_view::npos) return comma;
     // Nothing that could hide it stands in front of it: the usual case.
@@ -281,7 +281,7 @@ private:
 // not at all).
 class BlockReader {
 public:
-    BlockReader(std::string& nameBuffer, std::string& valueBuffer, bool controlsInChunk)
+    [[gnu::always_inline]] BlockReader(std::string& nameBuffer, std::string& valueBuffer, bool controlsInChunk)
         : uses_(controlsInChunk ? charUseDroppingControls() : charUse()), runs_(runTables()), name_(nameBuffer),
           value_(valueBuffer) {}
 
@@ -332,7 +332,7 @@ public:
     // letter case, white space allowed around the "!") is the value in front
     // of the "!", marked important; any other "!" is dropped.
     template <class OnPair>
-    void readPiece(const char* p, const char* last, OnPair&& onPair) {
+    [[gnu::always_inline]] void readPiece(const char* p, const char* last, OnPair&& onPair) {
         name_.clear();
         value_.clear();
         bool inValue = false;
@@ -757,7 +757,7 @@ int parseStyleSheet(const char* text, Stylesheet& sheet, ReadObserver* observer)
     return 0;
 }
 
-void observeStyleSheet(const char* text, ReadObserver& observer) {
+[[gnu::cold]] void observeStyleSheet(const char* text, ReadObserver& observer) {
     Scanner scanner;
     if (!scanner.loadText(text)) return;
     ObservingBuilder builder(std::string_view(text, std::strlen(text)), observer);
