@@ -5,11 +5,17 @@
 // fails.
 #include "css/parser.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
+#include "css/diagnostics.h"
 #include "css/reader.h"
 #include "css/shorthand.h"
 #include "base/text.h"
@@ -46,7 +52,7 @@ std::array<CharUse, 256> makeCharUse() {
 }
 
 // Built on first use, so that no order of static initialisation matters.
-const std::array<CharUse, 256>& charUse() {
+[[gnu::always_inline]] inline const std::array<CharUse, 256>& charUse() {
     static const std::array<CharUse, 256> table = makeCharUse();
     return table;
 }
@@ -55,7 +61,7 @@ const std::array<CharUse, 256>& charUse() {
 // drops or turns into spaces: white space stays white space, and any other
 // control character is dropped wherever it stands, which reads the chunk as
 // the scanner would have copied it.
-const std::array<CharUse, 256>& charUseDroppingControls() {
+[[gnu::always_inline]] inline const std::array<CharUse, 256>& charUseDroppingControls() {
     static const std::array<CharUse, 256> table = [] {
         std::array<CharUse, 256> t = makeCharUse();
         for (int c = 0; c < 256; ++c)
@@ -82,7 +88,7 @@ RunTables makeRunTables() {
     return t;
 }
 
-const RunTables& runTables() {
+[[gnu::always_inline]] inline const RunTables& runTables() {
     static const RunTables tables = makeRunTables();
     return tables;
 }
@@ -112,7 +118,7 @@ bool wordHasSpaceOrControl(Word w) {
 // The same for a byte of [p, p + n): eight bytes at a step and the last
 // eight (overlapping the steps) for the tail; four and four (overlapping)
 // for 4 to 7 bytes; shorter ones byte by byte.
-bool hasSpaceOrControl(const char* p, std::size_t n) {
+[[gnu::always_inline]] inline bool hasSpaceOrControl(const char* p, std::size_t n) {
     if (n >= 8) {
         for (std::size_t i = 0; i + 8 <= n; i += 8)
             if (wordHasSpaceOrControl(load64(p + i))) return true;
@@ -128,7 +134,7 @@ bool hasSpaceOrControl(const char* p, std::size_t n) {
 
 // The first "," of chunk from start that stands outside parentheses,
 // brackets and quoted strings (a:not(.a, .b), [title="a,b"]), or npos.
-std::size_t topLevelComma(std::string_view chunk, std::size_t start) {
+[[gnu::always_inline]] inline std::size_t topLevelComma(std::string_view chunk, std::size_t start) {
     const std::size_t comma = chunk.find(',', start);
     if (comma == std::string_view::npos) return comma;
     // Nothing that could hide it stands in front of it: the usual case.
@@ -275,7 +281,7 @@ private:
 // not at all).
 class BlockReader {
 public:
-    BlockReader(std::string& nameBuffer, std::string& valueBuffer, bool controlsInChunk)
+    [[gnu::always_inline]] BlockReader(std::string& nameBuffer, std::string& valueBuffer, bool controlsInChunk)
         : uses_(controlsInChunk ? charUseDroppingControls() : charUse()), runs_(runTables()), name_(nameBuffer),
           value_(valueBuffer) {}
 
@@ -326,7 +332,7 @@ public:
     // letter case, white space allowed around the "!") is the value in front
     // of the "!", marked important; any other "!" is dropped.
     template <class OnPair>
-    void readPiece(const char* p, const char* last, OnPair&& onPair) {
+    [[gnu::always_inline]] void readPiece(const char* p, const char* last, OnPair&& onPair) {
         name_.clear();
         value_.clear();
         bool inValue = false;
@@ -389,7 +395,9 @@ void runRuleLoop(Scanner& scanner, Builder& builder) {
     scanner.scanState = SCAN_PRELUDE;
     bool selectorsPending = false;
     while (!scanner.atEnd()) {
+        builder.beforePass(scanner);
         scanner.scanChunkInPlace();
+        builder.afterPass(scanner);
         if (scanner.scanState == SCAN_RULE_BLOCK) {
             if (selectorsPending) builder.dropRule();
             selectorsPending = scanner.chunkHasText();
@@ -416,6 +424,9 @@ void runRuleLoop(Scanner& scanner, Builder& builder) {
 class SheetBuilder {
 public:
     explicit SheetBuilder(Stylesheet& sheet) : sheet_(sheet) {}
+    // Nothing to see around a pass.
+    void beforePass(const Scanner&) {}
+    void afterPass(const Scanner&) {}
     void readSelectors(std::string_view chunk) {
         forEachSelectorText(chunk, piece_, [this](std::string_view text) { sheet_.addSelector(text); });
     }
@@ -447,13 +458,311 @@ private:
     std::string piece_, name_, value_;  // buffers reused from rule to rule
 };
 
+// The sink of the observing read: counts what the dispatch stores and
+// keeps what the acceptance checks turn away.
+class Collector final : public DeclarationSink {
+public:
+    Collector() { wantsRejects_ = true; }
+    void add(PropertyId, std::string_view) override { ++added; }
+    std::size_t added = 0;
+    std::vector<std::pair<PropertyId, std::string>> rejects;
+
+private:
+    void rejected(PropertyId id, std::string_view value) override { rejects.emplace_back(id, std::string(value)); }
+};
+
+// The rule loop's builder of the observing read: it builds nothing, and
+// tells the observer what the ordinary read drops or changes. A chunk the
+// scanner left in place is a view of the text, so its bytes' places are
+// known; a copied chunk is matched against the text it came from, with
+// comments and delimiters skipped, to find them.
+class ObservingBuilder {
+public:
+    ObservingBuilder(std::string_view source, ReadObserver& observer) : source_(source), observer_(observer) {
+        for (std::size_t i = source.find('\n'); i != std::string_view::npos; i = source.find('\n', i + 1))
+            lineStarts_.push_back(i + 1);
+    }
+
+    void beforePass(const Scanner& scanner) {
+        passStart_ = scanner.position();
+        stateBefore_ = scanner.scanState;
+    }
+
+    void afterPass(const Scanner& scanner) {
+        const std::string_view chunk = scanner.chunk();
+        mapChunk(scanner, chunk);
+        const ScanState state = scanner.scanState;
+        blockPass_ = state == SCAN_BLOCK_DONE;
+        if (stateBefore_ == SCAN_PRELUDE) {
+            const std::size_t at = chunk.find('@');
+            if (at != std::string_view::npos) {
+                std::size_t end = at + 1;
+                while (end < chunk.size() && (isAlnum(static_cast<unsigned char>(chunk[end])) || chunk[end] == '-'))
+                    ++end;
+                const std::string name(chunk.substr(at, end - at));
+                const std::string text = cleaned(chunk);
+                emit(ReadReason::AT_RULE, offsetOf(at), {}, {}, text, name);
+            } else if (state == SCAN_PRELUDE && scanner.atEnd() && scanner.chunkHasText()) {
+                const std::string text = cleaned(chunk);
+                emit(ReadReason::NO_BLOCK, offsetOf(firstText(chunk)), text, {}, {}, {});
+            }
+        } else if (stateBefore_ == SCAN_RULE_BLOCK && !pending_ && scanner.chunkHasText()) {
+            const std::string text = cleaned(chunk);
+            emit(ReadReason::NO_SELECTOR, offsetOf(firstText(chunk)), {}, {}, text, {});
+        }
+    }
+
+    void readSelectors(std::string_view chunk) {
+        pending_ = true;
+        ruleNames_.clear();
+        prelude_ = cleaned(chunk);
+        preludeOffset_ = offsetOf(firstText(chunk));
+        forEachSelectorText(chunk, piece_, [&](std::string_view text) {
+            ruleNames_.emplace_back(text);
+            observer_.selector(text);
+            const std::size_t bad = text.find_first_of("#{}/@\\");
+            if (bad == std::string_view::npos) return;
+            const bool inChunk = text.data() >= chunk.data() && text.data() < chunk.data() + chunk.size();
+            const std::size_t at = inChunk ? offsetOf(std::size_t(text.data() - chunk.data()) + bad) : preludeOffset_;
+            const std::string name(text);
+            emit(ReadReason::EXPORT_NAME, at, {}, {}, name, std::string(1, text[bad]));
+        });
+    }
+
+    void readDeclarations(std::string_view chunk, bool controlsInChunk) {
+        BlockReader reader(name_, value_, controlsInChunk);
+        BlockReader::forEachHashedPiece(chunk, 0, [&](const char* first, const char* last, std::uint32_t) {
+            const std::size_t start = std::size_t(first - chunk.data());
+            const std::string_view text(first, std::size_t(last - first));
+            bool pair = false;
+            reader.readPiece(first, last, [&](std::string_view name, std::string_view value, bool important) {
+                pair = true;
+                readPair(text, offsetOf(start + firstText(text)), name, value, important, controlsInChunk);
+            });
+            if (!pair && firstText(text) < text.size())
+                emit(ReadReason::SYNTAX, offsetOf(start + firstText(text)), {}, {}, cleaned(text), {});
+        });
+    }
+
+    void endRule() {
+        ++counts_.rules;
+        for (std::string& name : ruleNames_) names_.insert(std::move(name));
+        ruleNames_.clear();
+        pending_ = false;
+    }
+
+    void dropRule() {
+        emit(blockPass_ ? ReadReason::EMPTY_BLOCK : ReadReason::NO_BLOCK, preludeOffset_, {}, {}, {}, {});
+        pending_ = false;
+    }
+
+    void finish() {
+        counts_.names = names_.size();
+        observer_.finished(counts_);
+    }
+
+private:
+    void readPair(std::string_view piece, std::size_t at, std::string_view name, std::string_view value,
+                  bool important, bool controlsInChunk) {
+        ++counts_.declarations;
+        const std::string nameText(name), valueText(trimmedRight(value));
+        if (important) emit(ReadReason::IMPORTANT, at, nameText, valueText, {}, {});
+        const PropertyId id = propertyIdByName(name);
+        if (id == PROP_UNKNOWN) {
+            emit(ReadReason::UNKNOWN_PROPERTY, at, nameText, valueText, {}, {});
+            return;
+        }
+        Collector sink;
+        dispatchDeclaration(sink, name, value);
+        {
+            ReadDeclaration d{at, 0, 0, name, value, important, sink.added};
+            position(at, d.line, d.column);
+            observer_.declaration(d);
+        }
+        if (sink.added > 0) {
+            ++counts_.stored;
+            counts_.longhands += sink.added;
+            const std::string dropped = droppedBytes(piece, important, controlsInChunk);
+            if (!dropped.empty()) emit(ReadReason::CHARS_DROPPED, at, nameText, valueText, {}, dropped);
+        }
+        for (const auto& [longhand, longhandValue] : sink.rejects) {
+            const Rejection why = classifyRejection(longhand, longhandValue);
+            const char* longName = propertyNameById(longhand);
+            const std::string property = longName ? longName : nameText;
+            emit(why.reason, at, property, longhandValue, longhand == id ? std::string() : nameText, why.detail);
+        }
+        if (sink.added == 0 && sink.rejects.empty()) {
+            // A handler that found no word to send.
+            std::string detail;
+            if (const std::size_t open = valueText.find('('); open != std::string::npos) {
+                std::size_t begin = open;
+                while (begin > 0 && (isAlnum(static_cast<unsigned char>(valueText[begin - 1])) || valueText[begin - 1] == '-'))
+                    --begin;
+                detail = valueText.substr(begin, open - begin) + "()";
+            }
+            emit(ReadReason::SHORTHAND, at, nameText, valueText, {}, detail);
+        }
+    }
+
+    // The bytes of a piece that its reading dropped, other than white space
+    // and control characters: each distinct one once, in order.
+    std::string droppedBytes(std::string_view piece, bool important, bool controlsInChunk) const {
+        const std::array<CharUse, 256>& uses = controlsInChunk ? charUseDroppingControls() : charUse();
+        std::size_t end = piece.size();
+        if (important) end = piece.rfind('!');
+        std::string out;
+        bool inValue = false;
+        for (std::size_t i = 0; i < end; ++i) {
+            const auto b = static_cast<unsigned char>(piece[i]);
+            const CharUse use = uses[b];
+            if (!inValue && piece[i] == ':') {
+                inValue = true;
+                continue;
+            }
+            if (use == USE_SPACE || isControl(b) || use == USE_NAME_VALUE) continue;
+            if ((inValue ? use == USE_VALUE : use == USE_NAME)) continue;
+            if (out.find(piece[i]) == std::string::npos) out.push_back(piece[i]);
+        }
+        return out;
+    }
+
+    // The index of the first byte of text that is no white space or
+    // control character, or its size.
+    static std::size_t firstText(std::string_view text) {
+        std::size_t i = 0;
+        while (i < text.size() && isControl(static_cast<unsigned char>(text[i])) ) ++i;
+        while (i < text.size() && (text[i] == ' ' || isControl(static_cast<unsigned char>(text[i])))) ++i;
+        return i;
+    }
+
+    // A chunk's text for a message: controls as spaces, trimmed.
+    static std::string cleaned(std::string_view text) {
+        std::string out;
+        for (char c : text) out.push_back(isControl(static_cast<unsigned char>(c)) ? ' ' : c);
+        const std::size_t b = out.find_first_not_of(' ');
+        if (b == std::string::npos) return {};
+        return out.substr(b, out.find_last_not_of(' ') - b + 1);
+    }
+
+    // Where the bytes of the last pass's chunk stand in the text.
+    void mapChunk(const Scanner& scanner, std::string_view chunk) {
+        offsets_.clear();
+        inPlace_ = scanner.chunkInPlace();
+        if (inPlace_) {
+            chunkBase_ = std::size_t(chunk.data() - source_.data());
+            return;
+        }
+        const std::size_t from = passStart_, to = std::min(scanner.position(), source_.size());
+        const bool prelude = stateBefore_ == SCAN_PRELUDE;
+        // The bytes that can reach a chunk, without comments, delimiters
+        // and the controls that are dropped; a prelude's text starts behind
+        // the last ";" or "}" that ended an earlier one.
+        std::vector<std::size_t> keep, segment;
+        for (std::size_t j = from; j < to;) {
+            const char c = source_[j];
+            if (c == '/' && j + 1 < source_.size() && source_[j + 1] == '*') {
+                const std::size_t close = source_.find("*/", j + 1);
+                j = close == std::string_view::npos ? to : close + 2;
+                continue;
+            }
+            if (source_.size() - j >= 5 && source_.compare(j, 4, "<!--") == 0) { j += 4; continue; }
+            if (source_.size() - j >= 5 && source_.compare(j, 3, "-->") == 0) { j += 3; continue; }
+            if (prelude && (c == ';' || c == '}' || c == '{')) {
+                if (!segment.empty()) keep.swap(segment);
+                segment.clear();
+                if (c == '{') break;
+                ++j;
+                continue;
+            }
+            const auto b = static_cast<unsigned char>(c);
+            if (!(isControl(b) && !isSpace(b))) segment.push_back(j);
+            ++j;
+        }
+        if (!segment.empty()) keep.swap(segment);
+        offsets_.resize(chunk.size(), from);
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < chunk.size(); ++i) {
+            auto matches = [&](std::size_t j) {
+                return source_[j] == chunk[i] || (chunk[i] == ' ' && isSpace(static_cast<unsigned char>(source_[j])));
+            };
+            while (k < keep.size() && !matches(keep[k])) ++k;
+            if (k < keep.size()) offsets_[i] = keep[k++];
+            else offsets_[i] = i > 0 ? offsets_[i - 1] : from;
+        }
+    }
+
+    std::size_t offsetOf(std::size_t chunkIndex) const {
+        if (inPlace_) return chunkBase_ + chunkIndex;
+        if (offsets_.empty()) return passStart_;
+        return offsets_[std::min(chunkIndex, offsets_.size() - 1)];
+    }
+
+    void position(std::size_t offset, std::size_t& line, std::size_t& column) const {
+        const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
+        line = std::size_t(after - lineStarts_.begin()) + 1;
+        column = offset - (after == lineStarts_.begin() ? 0 : *(after - 1)) + 1;
+    }
+
+    void emit(ReadReason reason, std::size_t offset, std::string_view property, std::string_view value,
+              std::string_view shorthandOrText, std::string_view detail) {
+        ReadNote note{};
+        note.reason = reason;
+        note.offset = offset;
+        position(offset, note.line, note.column);
+        const bool inRule = reason != ReadReason::AT_RULE && reason != ReadReason::NO_SELECTOR &&
+                            reason != ReadReason::NO_BLOCK && reason != ReadReason::EXPORT_NAME;
+        note.selector = inRule || reason == ReadReason::EXPORT_NAME ? std::string_view(prelude_) : std::string_view();
+        if (reason == ReadReason::NO_BLOCK && !property.empty()) note.selector = property;
+        else note.property = property;
+        note.value = value;
+        // Declarations that came from a shorthand name it; notes about a
+        // whole chunk carry its text as their value.
+        if (reason == ReadReason::AT_RULE || reason == ReadReason::NO_SELECTOR || reason == ReadReason::SYNTAX ||
+            reason == ReadReason::EXPORT_NAME)
+            note.value = shorthandOrText;
+        else
+            note.shorthand = shorthandOrText;
+        if (reason == ReadReason::EMPTY_BLOCK || (reason == ReadReason::NO_BLOCK && property.empty()))
+            note.selector = prelude_;
+        note.detail = detail;
+        ++counts_.notes[std::size_t(reason)];
+        observer_.note(note);
+    }
+
+    std::string_view source_;
+    ReadObserver& observer_;
+    std::vector<std::size_t> lineStarts_;  // the offset behind every line feed
+    std::size_t passStart_ = 0;
+    ScanState stateBefore_ = SCAN_PRELUDE;
+    bool blockPass_ = false;  // the last pass read a block
+    bool pending_ = false;    // a selector list waits for its block
+    bool inPlace_ = false;
+    std::size_t chunkBase_ = 0;
+    std::vector<std::size_t> offsets_;  // of each byte of a copied chunk
+    std::string prelude_;
+    std::size_t preludeOffset_ = 0;
+    std::unordered_set<std::string> names_;  // of kept rules
+    std::vector<std::string> ruleNames_;     // of the rule being read
+    ReadCounts counts_;
+    std::string piece_, name_, value_;
+};
+
 }  // namespace
 
-int parseStyleSheet(const char* text, Stylesheet& sheet) {
+int parseStyleSheet(const char* text, Stylesheet& sheet, ReadObserver* observer) {
     Scanner scanner;
     if (!scanner.loadText(text)) return -1;
     readRules(scanner, sheet);
+    if (observer) observeStyleSheet(text, *observer);
     return 0;
+}
+
+[[gnu::cold]] void observeStyleSheet(const char* text, ReadObserver& observer) {
+    Scanner scanner;
+    if (!scanner.loadText(text)) return;
+    ObservingBuilder builder(std::string_view(text, std::strlen(text)), observer);
+    runRuleLoop(scanner, builder);
+    builder.finish();
 }
 
 void readRules(Scanner& scanner, Stylesheet& sheet) {

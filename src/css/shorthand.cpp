@@ -91,7 +91,10 @@ void applyBoxSides(DeclarationSink& out, const SideWords& words, const BoxFamily
         accepted[i] = isValueAccepted(family.side[SIDE_TOP], value[i]);
     }
     auto send = [&](BoxSide side, std::size_t word) {
-        if (accepted[word]) out.add(family.side[side], value[word]);
+        if (accepted[word])
+            out.add(family.side[side], value[word]);
+        else
+            out.reject(family.side[side], value[word]);
     };
     switch (count) {
     case 1:

@@ -71,7 +71,10 @@ void addLonghand(DeclarationSink& out, std::string_view name, std::string_view v
 
 void addLonghand(DeclarationSink& out, PropertyId id, std::string_view value) {
     value = trimmedRight(value);
-    if (isValueAccepted(id, value)) out.add(id, value);
+    if (isValueAccepted(id, value))
+        out.add(id, value);
+    else
+        out.reject(id, value);
 }
 
 bool isValueAccepted(PropertyId id, std::string_view value) {

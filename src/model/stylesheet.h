@@ -39,9 +39,17 @@ namespace qm {
 class DeclarationSink {
 public:
     virtual void add(PropertyId id, std::string_view value) = 0;
+    // A longhand that the acceptance checks turned away. Only a sink that
+    // asks for them (an observing reader's) hears of them; for any other
+    // this is one test of a flag on the path of a dropped value.
+    void reject(PropertyId id, std::string_view value) {
+        if (wantsRejects_) rejected(id, value);
+    }
 
 protected:
     ~DeclarationSink() = default;
+    virtual void rejected(PropertyId, std::string_view) {}
+    bool wantsRejects_ = false;  // set by a sink that overrides rejected
 };
 
 // A set of properties, one bit each, for questions about several at once.

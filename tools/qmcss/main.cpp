@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,7 +31,9 @@
 #include "hostkit/validate.h"
 #include "messages.h"
 #include "platform/platform.h"
+#include "preview.h"
 #include "render.h"
+#include "warnings.h"
 
 namespace {
 
@@ -158,11 +161,13 @@ hostkit::ImportBlock decodeImport(const std::vector<std::uint8_t>& block, const 
     return parsed;
 }
 
-void printRecords(hostkit::ImportBlock& block, bool json) {
+void printRecords(hostkit::ImportBlock& block, bool json, const qmcss::ReadReport* report = nullptr) {
     if (json) {
         Json records = Json::array();
         for (std::size_t i = 0; i < block.records.size(); ++i) records.push_back(qmcss::recordJson(block.records[i], i + 1));
-        std::string text = Json{{"records", records}}.dump(2) + "\n";
+        Json doc{{"records", records}};
+        if (report) doc["warnings"] = qmcss::warningsJson(*report);
+        std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
         writeStdout(text.data(), text.size());
         return;
     }
@@ -250,6 +255,13 @@ int main(int argc, char** argv) {
     importCmd->add_flag("--json", importJson, "Print the records as JSON");
     importCmd->add_option("-o,--output", importOut, "Also write the raw import output block to this file");
     importCmd->add_flag("--check", importCheck, "Validate the import output block and report the first fault");
+    bool importWarnings = false;
+    importCmd->add_flag("--warnings", importWarnings, "Print what the reader dropped or changed, and a summary, to standard error");
+
+    std::string previewFile, previewOut;
+    auto* previewCmd = app.add_subcommand("preview", "Write an HTML page that shows each imported style beside the CSS that made it");
+    previewCmd->add_option("FILE", previewFile, "CSS file")->required();
+    previewCmd->add_option("-o,--output", previewOut, "HTML file to write")->required();
 
     std::string exportFile, exportOut;
     bool exportMemory = false, exportCheck = false;
@@ -285,7 +297,13 @@ int main(int argc, char** argv) {
             }
             hostkit::ImportBlock parsed = decodeImport(block, "the filter's output");
             if (!importOut.empty()) writeFile(importOut, block.data(), block.size());
-            printRecords(parsed, importJson);
+            std::optional<qmcss::ReadReport> report;
+            if (importWarnings || importJson) report = qmcss::readReport(readFile(importFile));
+            if (importWarnings) {
+                for (const qmcss::Note& n : report->notes) std::fprintf(stderr, "%s\n", qmcss::warningLine(importFile, n).c_str());
+                std::fprintf(stderr, "%s\n", qmcss::summaryLine(importFile, report->counts).c_str());
+            }
+            printRecords(parsed, importJson, report ? &*report : nullptr);
         } else if (*exportCmd) {
             std::vector<std::uint8_t> css = runExport(readFile(exportFile), exportOut, exportMemory || exportCheck);
             if (exportCheck) {
@@ -304,6 +322,11 @@ int main(int argc, char** argv) {
             }
             std::vector<std::uint8_t> doc = hostkit::buildDocument(records, std::uint16_t(docVersion));
             writeFile(docOut, doc.data(), doc.size());
+        } else if (*previewCmd) {
+            std::vector<std::uint8_t> bytes = readFile(previewFile);
+            hostkit::ImportBlock parsed = decodeImport(runImport(bytes), "the filter's output");
+            std::string page = qmcss::previewPage(previewFile, parsed, qmcss::readReport(bytes));
+            writeFile(previewOut, page.data(), page.size());
         } else if (*roundCmd) {
             std::vector<std::uint8_t> block = runImport(readFile(roundFile));
             hostkit::ImportBlock parsed = decodeImport(block, "the filter's output");
