@@ -25,6 +25,7 @@
 #include "dll/probes.h"
 #include "reliability/fault_expectations.h"
 #include "reliability/host_calls.h"
+#include "reliability/samples.h"
 
 #ifndef QM_EXAMPLES_DIR
 #error "QM_EXAMPLES_DIR names the folder of report.css and report.doc"
@@ -87,7 +88,9 @@ Run run(const Input& in, const FaultPlan& plan) {
     return r;
 }
 
-std::vector<Input> exampleInputs() {
+// The examples: the style sheet in each encoding the import reads, the
+// document to memory and to a file.
+std::vector<Input> sweptInputs() {
     const Bytes css = readExample("report.css");
     const Bytes doc = readExample("report.doc");
     std::vector<Input> inputs;
@@ -102,6 +105,13 @@ std::vector<Input> exampleInputs() {
     inputs.push_back({"report.css as UTF-16BE", true, utf16Text(text, true)});
     inputs.push_back({"report.doc to memory", false, doc, Sink::memory});
     inputs.push_back({"report.doc to a file", false, doc, Sink::file});
+    // The reliability tests' samples reach what the examples do not: style
+    // names that need another code page, blocks that grow.
+    for (Sample& s : sampleImportTexts()) inputs.push_back({s.name, true, std::move(s.bytes)});
+    for (const Sample& s : sampleDocuments()) {
+        inputs.push_back({s.name + " to memory", false, s.bytes, Sink::memory});
+        inputs.push_back({s.name + " to a file", false, s.bytes, Sink::file});
+    }
     return inputs;
 }
 
@@ -162,10 +172,11 @@ void sweep(const Input& in, Tally& tally) {
     }
 }
 
-TEST(DllFaultSweep, EveryPlatformCallOfTheExamplesFailsCleanly) {
+TEST(DllFaultSweep, EveryPlatformCallFailsCleanly) {
     ASSERT_NE(faultPlan(), nullptr) << FAULTS_DLL << " or its " << FAULT_PLAN_EXPORT << " cannot be had";
-    const std::vector<Input> inputs = exampleInputs();
-    for (const Input& in : inputs) ASSERT_GT(in.bytes.size(), 16u) << in.name << " not read from " << QM_EXAMPLES_DIR;
+    const std::vector<Input> inputs = sweptInputs();
+    ASSERT_GT(inputs[0].bytes.size(), 16u) << "report.css not read from " << QM_EXAMPLES_DIR;
+    ASSERT_GT(inputs[4].bytes.size(), 16u) << "report.doc not read from " << QM_EXAMPLES_DIR;
 
     // Warm-up: each input clean and with its first call of each kind
     // failing, so that what the runtime takes once (the unwinder's tables,
