@@ -59,6 +59,7 @@ struct Run {
     std::string text;    // the import block's bytes, or the CSS text
     std::string fault;   // the host's first broken promise
     bool handsOverBlock = false;  // success, with a block for the host
+    int armed = -1;               // what QM_FaultPlan gave for the plan
     FaultReport report;
 };
 
@@ -71,7 +72,7 @@ struct Input {
 
 Run run(const Input& in, const FaultPlan& plan) {
     Run r;
-    AroundCall around{[&] { faultPlan()(&plan, nullptr); }, [&] { faultPlan()(nullptr, &r.report); }};
+    AroundCall around{[&] { r.armed = faultPlan()(&plan, nullptr); }, [&] { faultPlan()(nullptr, &r.report); }};
     if (in.import) {
         const ImportResult out = hostImport(in.bytes, around);
         r.code = out.code;
@@ -106,7 +107,8 @@ std::vector<Input> sweptInputs() {
     inputs.push_back({"report.doc to memory", false, doc, Sink::memory});
     inputs.push_back({"report.doc to a file", false, doc, Sink::file});
     // The reliability tests' samples reach what the examples do not: style
-    // names that need another code page, blocks that grow.
+    // names outside ASCII, which go through the code-page conversion, and
+    // text that takes more than one growth.
     for (Sample& s : sampleImportTexts()) inputs.push_back({s.name, true, std::move(s.bytes)});
     for (const Sample& s : sampleDocuments()) {
         inputs.push_back({s.name + " to memory", false, s.bytes, Sink::memory});
@@ -130,6 +132,10 @@ int sweepKind(const Input& in, const Run& clean, FaultKind kind, bool persistent
         SCOPED_TRACE(in.name + ": " + faults::nameOf(kind) + " #" + std::to_string(n) + (persistent ? " on" : ""));
         const Run r = run(in, FaultPlan{k, n, persistent ? 1 : 0});
         ++tally.plans[in.import ? 0 : 1][k];
+        if (r.armed != 0) {
+            ADD_FAILURE() << "the DLL took no plan";
+            return firedPlans;
+        }
         EXPECT_EQ(r.fault, "");
         EXPECT_EQ(r.report.untrackedBlocks, 0);
         EXPECT_EQ(r.report.liveBlocks, r.handsOverBlock ? 1 : 0) << "a block was left behind";
