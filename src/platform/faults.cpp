@@ -20,6 +20,29 @@ struct Counter {
 
 std::array<Counter, static_cast<std::size_t>(Call::count_)> counters;
 
+// The handles the allocation wrappers gave out, each once; null is free.
+std::array<std::atomic<MemHandle>, TRACKED_BLOCKS> given{};
+std::atomic<int> untracked{0};
+
+// Notes a handle that an allocation or growth gave out; a growth that
+// moved the block replaces the old handle.
+void track(MemHandle h, MemHandle old = nullptr) {
+    if (!h || h == old) return;
+    if (old) {
+        for (auto& slot : given) {
+            MemHandle expected = old;
+            if (slot.compare_exchange_strong(expected, h)) return;
+        }
+    }
+    for (auto& slot : given)
+        if (slot.load() == h) return;  // a freed handle given out again
+    for (auto& slot : given) {
+        MemHandle expected = nullptr;
+        if (slot.compare_exchange_strong(expected, h)) return;
+    }
+    untracked.fetch_add(1);
+}
+
 Counter* counterOf(Call kind) {
     auto i = static_cast<std::size_t>(kind);
     return i < counters.size() ? &counters[i] : nullptr;
@@ -38,10 +61,18 @@ bool fires(Call kind) {
 
 const CallTable& real() { return systemCalls(); }
 
-MemHandle memAlloc(std::size_t bytes) { return fires(Call::alloc) ? nullptr : real().memAlloc(bytes); }
+MemHandle memAlloc(std::size_t bytes) {
+    if (fires(Call::alloc)) return nullptr;
+    MemHandle h = real().memAlloc(bytes);
+    track(h);
+    return h;
+}
 
 MemHandle memReAlloc(MemHandle h, std::size_t bytes) {
-    return fires(Call::realloc) ? nullptr : real().memReAlloc(h, bytes);
+    if (fires(Call::realloc)) return nullptr;
+    MemHandle grown = real().memReAlloc(h, bytes);
+    track(grown, h);
+    return grown;
 }
 
 void* memLock(MemHandle h) { return fires(Call::lock) ? nullptr : real().memLock(h); }
@@ -119,6 +150,8 @@ void resetFaults() {
         c.calls.store(0);
         c.fired.store(0);
     }
+    for (auto& slot : given) slot.store(nullptr);
+    untracked.store(0);
 }
 
 void failNth(Call kind, int n, bool persistent) {
@@ -151,5 +184,20 @@ int faultsFired(Call kind) {
     Counter* c = counterOf(kind);
     return c ? c->fired.load() : 0;
 }
+
+}  // namespace qm::platform::faults
+
+namespace qm::platform::faults {
+
+int liveBlocks() {
+    int n = 0;
+    for (auto& slot : given) {
+        MemHandle h = slot.load();
+        if (h && memSize(h) != 0) ++n;
+    }
+    return n;
+}
+
+int untrackedBlocks() { return untracked.load(); }
 
 }  // namespace qm::platform::faults

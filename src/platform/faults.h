@@ -40,4 +40,12 @@ void removeFaults();
 int callCount(Call kind);
 int faultsFired(Call kind);
 
+// Blocks that memAlloc and memReAlloc gave out through the wrappers since
+// the last resetFaults and that are still blocks (memSize is not 0): what a
+// call made and did not free, or handed over. The wrappers keep the first
+// TRACKED_BLOCKS handles; untrackedBlocks counts the ones past them.
+constexpr int TRACKED_BLOCKS = 64;
+int liveBlocks();
+int untrackedBlocks();
+
 }  // namespace qm::platform::faults

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/faults.h"
+#include "reliability/fault_expectations.h"
 #include "reliability/host_calls.h"
 #include "reliability/samples.h"
 
@@ -20,40 +21,6 @@ namespace {
 
 namespace faults = platform::faults;
 using Call = faults::Call;
-
-constexpr Call ALL_KINDS[] = {Call::alloc, Call::realloc,  Call::lock,   Call::write,   Call::shortWrite,
-                              Call::truncate, Call::toWide, Call::toAnsi, Call::fromUtf8};
-
-// What a run with the n-th call of a kind failing must give: its code, and
-// whether its output is that of the run without faults.
-struct Expected {
-    ResultCode code;
-    bool cleanOutput = false;
-};
-
-Expected importExpected(Call kind) {
-    switch (kind) {
-    // The text cannot be brought into the ANSI code page.
-    case Call::toAnsi: case Call::fromUtf8: return {FLT_ERR_INPUT};
-    // A face name that cannot be widened keeps an empty wide form; the
-    // import goes on (the block differs, and passes its validator).
-    case Call::toWide: return {FLT_OK};
-    default: return {FLT_ERR_MEMORY};
-    }
-}
-
-// The first lock an export takes is the one of the host's document, which
-// is a fault of the input. A style name whose conversion fails once is
-// measured and converted again; when that fails too, the export has no
-// code of its own for it.
-Expected exportExpected(Call kind, int n, bool persistent) {
-    switch (kind) {
-    case Call::write: case Call::shortWrite: case Call::truncate: return {FLT_ERR_WRITE};
-    case Call::lock: return {n == 1 ? FLT_ERR_INPUT : FLT_ERR_MEMORY};
-    case Call::toAnsi: return persistent ? Expected{FLT_ERR_GENERAL} : Expected{FLT_OK, true};
-    default: return {FLT_ERR_MEMORY};
-    }
-}
 
 // Injection points reached, by kind.
 struct Points {
@@ -66,7 +33,7 @@ struct Points {
     int of(Call kind) const { return byKind[static_cast<int>(kind)]; }
     void print(const char* direction) const {
         std::printf("%s fault sweep: %d platform injection points reached (", direction, total());
-        for (Call kind : ALL_KINDS) std::printf(" %s %d", faults::nameOf(kind), of(kind));
+        for (Call kind : ALL_FAULT_KINDS) std::printf(" %s %d", faults::nameOf(kind), of(kind));
         std::printf(" )\n");
     }
 };
@@ -82,7 +49,7 @@ struct Outcome {
 // injection points reached.
 template <class Expect, class Run>
 void sweep(const std::string& what, const std::string& cleanText, Points& points, Expect expect, Run run) {
-    for (Call kind : ALL_KINDS) {
+    for (Call kind : ALL_FAULT_KINDS) {
         for (bool persistent : {false, true}) {
             for (int n = 1;; ++n) {
                 SCOPED_TRACE(what + ": " + faults::nameOf(kind) + " #" + std::to_string(n) + (persistent ? " on" : ""));
@@ -132,8 +99,7 @@ TEST(FaultSweep, ImportFailsCleanlyAtEveryPlatformCall) {
     }
     points.print("import");
     RecordProperty("injection_points", points.total());
-    // The import makes no growth, write or cut; every other kind is reached.
-    for (Call kind : {Call::alloc, Call::lock, Call::toWide, Call::toAnsi, Call::fromUtf8})
+    for (Call kind : IMPORT_KINDS)
         EXPECT_GT(points.of(kind), 0) << faults::nameOf(kind);
 }
 
@@ -153,9 +119,7 @@ TEST(FaultSweep, ExportFailsCleanlyAtEveryPlatformCall) {
     }
     points.print("export");
     RecordProperty("injection_points", points.total());
-    // The export widens nothing and decodes no UTF-8; every other kind is
-    // reached.
-    for (Call kind : {Call::alloc, Call::realloc, Call::lock, Call::write, Call::shortWrite, Call::truncate, Call::toAnsi})
+    for (Call kind : EXPORT_KINDS)
         EXPECT_GT(points.of(kind), 0) << faults::nameOf(kind);
 }
 
