@@ -20,6 +20,7 @@
 #include <CLI/CLI.hpp>
 
 #include "base/host_document.h"
+#include "base/result.h"
 #include "errors.h"
 #include "hostkit/block_reader.h"
 #include "hostkit/doc_builder.h"
@@ -40,7 +41,7 @@ using namespace qmcss;
 constexpr const char* EXIT_CODES =
     "Exit status:\n"
     "  0       success\n"
-    "  1, 3, 7, 9, 10, 11\n"
+    "  1, 3, 5, 9, 10, 11\n"
     "          the filter's result code (FLT_ERR_INPUT, FLT_ERR_MEMORY, FLT_ERR_WRITE,\n"
     "          FLT_ERR_GENERAL, FLT_ERR_VERSION, FLT_ERR_STYLENAME); the message says why\n"
     "  2       usage error, or a file that cannot be read or written, or whose content\n"
@@ -145,6 +146,8 @@ std::vector<std::uint8_t> runExport(const std::vector<std::uint8_t>& document, c
         return sink ? std::vector<std::uint8_t>{} : css;
     }
     std::uint16_t code = hostkit::filterApi().exportCss(doc.handle(), file, nullptr, nullptr, &written);
+    if (code == qm::FLT_ERR_WRITE)
+        throw FilterFailure{code, sink->name() + ": " + describeResult(code, Direction::export_) + " (the disk may be full)"};
     if (code != 0) throw failure(code);
     return {};
 }
