@@ -100,14 +100,68 @@ private:
 
 // Runs the import on a file's bytes as the host would pass them: the bytes
 // followed by zeros, so that ANSI and UTF-16 text alike end in a zero.
-std::vector<std::uint8_t> runImport(std::vector<std::uint8_t> text, const std::string& name) {
+Block runImportBlock(std::vector<std::uint8_t> text, const std::string& name) {
     std::vector<std::uint8_t> buffer(std::move(text));
     buffer.insert(buffer.end(), 4, 0);
     Block result;
     std::uint16_t code = hostkit::filterApi().importCss(0, 0, reinterpret_cast<const char*>(buffer.data()), result.out(), 0, 0);
     if (code != 0) throw FilterFailure{code, name + ": " + describeResult(code, Direction::import)};
-    buffer = {};
-    return result.bytes();
+    return result;
+}
+
+std::vector<std::uint8_t> runImport(std::vector<std::uint8_t> text, const std::string& name) {
+    return runImportBlock(std::move(text), name).bytes();
+}
+
+// A global block locked for reading while it lives.
+class LockedBlock {
+public:
+    explicit LockedBlock(const Block& b) : h_(b.handle()), size_(platform::memSize(h_)) {
+        data_ = static_cast<const std::uint8_t*>(platform::memLock(h_));
+        if (!data_) throw ToolError("cannot lock a global-memory block");
+    }
+    ~LockedBlock() { platform::memUnlock(h_); }
+    const std::uint8_t* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    platform::MemHandle h_;
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_;
+};
+
+// Calls each(record, number) for the records of an import output block, one
+// decoded record at a time. The framing of the whole block is checked first,
+// so that a broken block is refused before anything is printed.
+template <typename Each>
+void forEachRecord(const std::uint8_t* data, std::size_t size, const std::string& what, Each each) {
+    constexpr std::size_t HEAD = 16;
+    auto broken = [&](const std::string& why) { return ToolError(what + ": not an import output block: " + why); };
+    if (size < HEAD) throw broken("block shorter than its 16-byte header");
+    std::uint32_t blockSize = qm::loadU32(data), at0 = qm::loadU32(data + 4), count = qm::loadU32(data + 12);
+    if (blockSize > size || at0 < HEAD || at0 > blockSize) throw broken("header sizes do not fit the block");
+    std::size_t at = at0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::size_t length = blockSize - at >= qm::RECORD_FIXED_BYTES ? qm::loadU32(data + at) : 0;
+        if (length < qm::RECORD_FIXED_BYTES || length > blockSize - at)
+            throw broken("record " + std::to_string(i + 1) + ": recordLength does not fit the block");
+        at += length;
+    }
+    if (at != blockSize) throw broken("records do not fill the block exactly");
+    std::vector<std::uint8_t> one(HEAD);
+    at = at0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::size_t length = qm::loadU32(data + at);
+        one.assign(data, data + HEAD);
+        qm::storeU32(one.data(), std::uint32_t(HEAD + length));
+        qm::storeU32(one.data() + 4, std::uint32_t(HEAD));
+        qm::storeU32(one.data() + 12, 1);
+        one.insert(one.end(), data + at, data + at + length);
+        hostkit::ImportBlock b = hostkit::decodeImportBlock(one.data(), one.size(), hostkit::BlockCheck::structure);
+        if (!b.ok()) throw broken("record " + std::to_string(i + 1) + ": " + b.error.substr(b.error.find(':') + 1));
+        each(b.records[0], std::size_t(i) + 1);
+        at += length;
+    }
 }
 
 hostkit::ImportBlock decodeImport(const std::vector<std::uint8_t>& block, const std::string& what) {
@@ -117,15 +171,19 @@ hostkit::ImportBlock decodeImport(const std::vector<std::uint8_t>& block, const 
 }
 
 // The records as text or as JSON, one record at a time.
-void printRecords(hostkit::ImportBlock& block, bool json, Output& out) {
+void printRecords(const std::uint8_t* data, std::size_t size, const std::string& what, bool json, Output& out) {
     if (json) {
         RecordJsonWriter writer(out);
-        for (std::size_t i = 0; i < block.records.size(); ++i) writer.add(block.records[i], i + 1);
+        forEachRecord(data, size, what, [&](hostkit::BlockRecord& r, std::size_t n) { writer.add(r, n); });
         writer.finish();
         return;
     }
-    for (std::size_t i = 0; i < block.records.size(); ++i) out.write(recordText(block.records[i], i + 1));
-    if (block.records.empty()) out.write("no records\n");
+    std::size_t count = 0;
+    forEachRecord(data, size, what, [&](hostkit::BlockRecord& r, std::size_t n) {
+        out.write(recordText(r, n));
+        ++count;
+    });
+    if (count == 0) out.write("no records\n");
 }
 
 // Runs the export on a document block: to the memory sink when sink is
@@ -175,22 +233,25 @@ struct ImportArgs {
     bool json = false, check = false;
 };
 
+// The block stays in the global block the filter returned; the records are
+// decoded and printed one at a time, so that memory stays at the block and
+// one record whatever the size of the output.
 void runImportCommand(const ImportArgs& a) {
-    std::vector<std::uint8_t> block = runImport(readInput(a.file, CSS_INPUT), displayName(a.file));
+    if (a.out == "-") throw ToolError("import: -o - would mix the block with the records on standard output");
+    const std::string name = displayName(a.file);
+    Block result = runImportBlock(readInput(a.file, CSS_INPUT), name);
+    LockedBlock block(result);
     if (a.check) {
         std::string fault = hostkit::validateImportBlock(block.data(), block.size());
-        if (!fault.empty()) throw CheckFailure(displayName(a.file) + ": the import output block is malformed: " + fault);
+        if (!fault.empty()) throw CheckFailure(name + ": the import output block is malformed: " + fault);
     }
-    hostkit::ImportBlock parsed = decodeImport(block, displayName(a.file) + ": the filter's output");
     if (!a.out.empty()) {
-        if (a.out == "-") throw ToolError("import: -o - would mix the block with the records on standard output");
         Output file(a.out, {a.file});
         file.write(block.data(), block.size());
         file.commit();
     }
-    block = {};
     Output out("-", {a.file});
-    printRecords(parsed, a.json, out);
+    printRecords(block.data(), block.size(), name + ": the filter's output", a.json, out);
     out.commit();
 }
 
@@ -274,7 +335,7 @@ void runRoundtripCommand(const RoundtripArgs& a) {
     hostkit::ImportBlock parsed = decodeImport(block, name + ": the filter's output");
     Output out("-", {a.file});
     if (a.records) {
-        printRecords(parsed, false, out);
+        printRecords(block.data(), block.size(), name + ": the filter's output", false, out);
         out.write("\n");
     }
     std::vector<std::uint8_t> css = runExport(documentOf(recordsOf(parsed), qm::hostdoc::DOCUMENT_MAX_VERSION, name), name, nullptr);
