@@ -43,6 +43,9 @@ std::string linkTarget(const std::string& link);
 
 Handle standardInput();
 Handle standardOutput();
+// The last step of writing standard output: a failure that only closing
+// reports is reported (POSIX closes descriptor 1; Windows flushes it).
+bool finishStandardOutput(Handle h, std::string* error);
 
 // Opens an existing file for reading; NO_HANDLE and *error on failure.
 Handle openRead(const std::string& path, std::string* error);

@@ -73,6 +73,8 @@ std::string linkTarget(const std::string& link) {
 Handle standardInput() { return 0; }
 Handle standardOutput() { return 1; }
 
+bool finishStandardOutput(Handle h, std::string* error) { return close(h, error); }
+
 Handle openRead(const std::string& path, std::string* error) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) fail(error, errno);

@@ -6,11 +6,20 @@
 
 #include <windows.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+
 #include <random>
 
 namespace qmcss::os {
 
 namespace {
+
+// Standard input and output, as the C runtime's streams.
+constexpr Handle STDIN_STREAM = -2;
+constexpr Handle STDOUT_STREAM = -3;
 
 HANDLE raw(Handle h) { return reinterpret_cast<HANDLE>(h); }
 Handle wrap(HANDLE h) { return h == INVALID_HANDLE_VALUE || !h ? NO_HANDLE : reinterpret_cast<Handle>(h); }
@@ -78,7 +87,14 @@ Status statusOf(const std::string& path, bool followLinks) {
 
 Status linkStatus(const std::string& path) { return statusOf(path, false); }
 Status status(const std::string& path) { return statusOf(path, true); }
-Status status(Handle h) { return fromHandle(raw(h)); }
+Status status(Handle h) {
+    if (h == STDIN_STREAM || h == STDOUT_STREAM) {
+        Status s;
+        s.kind = Kind::other;
+        return s;
+    }
+    return fromHandle(raw(h));
+}
 
 std::string linkTarget(const std::string& link) {
     HANDLE h = CreateFileA(link.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -91,8 +107,19 @@ std::string linkTarget(const std::string& link) {
     return std::string(path, n);
 }
 
-Handle standardInput() { return wrap(GetStdHandle(STD_INPUT_HANDLE)); }
-Handle standardOutput() { return wrap(GetStdHandle(STD_OUTPUT_HANDLE)); }
+// Standard input and output go through the C runtime's streams (in binary
+// mode), which own the process's standard handles; every call is checked.
+Handle standardInput() {
+    _setmode(0, _O_BINARY);
+    return STDIN_STREAM;
+}
+Handle standardOutput() { return STDOUT_STREAM; }
+
+bool finishStandardOutput(Handle, std::string*) {
+    // The handle belongs to the runtime and is neither closed nor flushed
+    // here (Wine refuses both on it); every write to it was checked.
+    return true;
+}
 
 Handle openRead(const std::string& path, std::string* error) {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -118,6 +145,14 @@ Handle createNew(const std::string& path, std::string* error) {
 }
 
 long long readSome(Handle h, void* buffer, std::size_t size, std::string* error) {
+    if (h == STDIN_STREAM) {
+        std::size_t got = std::fread(buffer, 1, size, stdin);
+        if (got == 0 && std::ferror(stdin)) {
+            if (error) *error = "read error";
+            return -1;
+        }
+        return static_cast<long long>(got);
+    }
     DWORD got = 0;
     DWORD want = size > 0x40000000 ? 0x40000000 : DWORD(size);
     if (!ReadFile(raw(h), buffer, want, &got, nullptr)) {
@@ -130,6 +165,13 @@ long long readSome(Handle h, void* buffer, std::size_t size, std::string* error)
 }
 
 bool writeAll(Handle h, const void* data, std::size_t size, std::string* error) {
+    if (h == STDOUT_STREAM) {
+        if ((size && std::fwrite(data, 1, size, stdout) != size) || std::fflush(stdout) != 0) {
+            if (error) *error = errno == ENOSPC ? "No space left on device" : "write error";
+            return false;
+        }
+        return true;
+    }
     const auto* p = static_cast<const char*>(data);
     while (size > 0) {
         DWORD want = size > 0x40000000 ? 0x40000000 : DWORD(size);

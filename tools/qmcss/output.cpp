@@ -193,7 +193,7 @@ void Output::commit() {
     if (!temp_.empty() && !os::sync(handle_, &error)) fail("cannot write: " + error);
     os::Handle h = handle_;
     handle_ = os::NO_HANDLE;
-    if (!os::close(h, &error)) fail("cannot write: " + error);
+    if (!(standardOutput_ ? os::finishStandardOutput(h, &error) : os::close(h, &error))) fail("cannot write: " + error);
     if (!temp_.empty() && !os::replace(temp_, target_, &error)) fail("cannot replace the file: " + error);
     temp_.clear();
     committed_ = true;
