@@ -51,7 +51,7 @@ cmp -s "$WORK/memory2.css" "$WORK/memory.css" || { echo "FAIL: --memory -o diffe
 ok --help
 
 # Mistakes a person can make.
-expect 2 "missing.css: cannot open the file for reading: .*not f[oi]" -- import "$WORK/missing.css"
+expect 2 "missing.css: cannot open the file for reading: .*\(No such file\|not found\)" -- import "$WORK/missing.css"
 printf '' >"$WORK/empty.css"
 expect 1 "FLT_ERR_INPUT" -- import "$WORK/empty.css"
 printf '/* only a comment */' >"$WORK/comment.css"
