@@ -2,6 +2,8 @@
 #include "hostkit/doc_builder.h"
 
 #include <cstring>
+#include <limits>
+#include <string>
 #include <stdexcept>
 
 namespace hostkit {
@@ -23,6 +25,16 @@ void putU32(Bytes& out, std::uint32_t v) {
 void append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
 
 constexpr std::size_t HEADER_BYTES = hd::DOCUMENT_HEADER_BYTES;
+
+// A count or length computed from the content, refused when the field that
+// stores it is narrower: a document block never says less than it holds.
+template <typename T>
+T fits(std::size_t value, const char* field) {
+    if (value > std::numeric_limits<T>::max())
+        throw std::length_error(std::to_string(value) + " " + field + ", more than the " +
+                                std::to_string(std::numeric_limits<T>::max()) + " the field can hold");
+    return T(value);
+}
 
 std::size_t sectionBytes(const NamedSection& s) { return hd::SECTION_FIXED_BYTES + 2 * s.name.size() + s.data.size(); }
 
@@ -89,8 +101,8 @@ Bytes StyleRecordBuilder::bytes() const {
     for (char16_t unit : nameUnits_) putU16(out, std::uint16_t(unit));
     append(out, tail_);
     RecordView v(out.data());
-    v.setNameBytes(nameBytes_ ? *nameBytes_ : std::uint16_t(2 * nameUnits_.size()));
-    v.setRecordLength(recordLength_ ? *recordLength_ : std::uint32_t(out.size()));
+    v.setNameBytes(nameBytes_ ? *nameBytes_ : fits<std::uint16_t>(2 * nameUnits_.size(), "name bytes (nameBytes)"));
+    v.setRecordLength(recordLength_ ? *recordLength_ : fits<std::uint32_t>(out.size(), "record bytes (recordLength)"));
     return out;
 }
 
@@ -114,23 +126,23 @@ Bytes DocumentBuilder::bytes() const {
 
     Bytes out;
     putU16(out, version);
-    putU16(out, sectionCount ? *sectionCount : std::uint16_t(sections.size()));
-    putU32(out, sectionOffset ? *sectionOffset : std::uint32_t(HEADER_BYTES + afterHeader.size()));
-    putU16(out, entryCount ? *entryCount : std::uint16_t(entries.size()));
-    putU32(out, entryOffset ? *entryOffset : std::uint32_t(entriesAt));
+    putU16(out, sectionCount ? *sectionCount : fits<std::uint16_t>(sections.size(), "sections (sectionCount)"));
+    putU32(out, sectionOffset ? *sectionOffset : fits<std::uint32_t>(HEADER_BYTES + afterHeader.size(), "bytes (sectionOffset)"));
+    putU16(out, entryCount ? *entryCount : fits<std::uint16_t>(entries.size(), "entries (entryCount)"));
+    putU32(out, entryOffset ? *entryOffset : fits<std::uint32_t>(entriesAt, "bytes (entryOffset)"));
     append(out, afterHeader);
 
     for (const auto& s : sections) {
-        putU16(out, std::uint16_t(s.name.size()));
+        putU16(out, fits<std::uint16_t>(s.name.size(), "section name units (nameLength)"));
         putU16(out, s.type);
         for (char16_t unit : s.name) putU16(out, std::uint16_t(unit));
         putU16(out, 0);
-        putU32(out, std::uint32_t(s.data.size()));
+        putU32(out, fits<std::uint32_t>(s.data.size(), "section bytes (dataLength)"));
         append(out, s.data);
     }
     for (const auto& e : entries) {
         Bytes head(hd::FIXED_ENTRY_HEAD_BYTES, 0);
-        storeU32(head.data() + hd::FIXED_ENTRY_DATA_LENGTH_OFFSET, std::uint32_t(e.size()));
+        storeU32(head.data() + hd::FIXED_ENTRY_DATA_LENGTH_OFFSET, fits<std::uint32_t>(e.size(), "entry bytes"));
         append(out, head);
         append(out, e);
     }
@@ -138,13 +150,14 @@ Bytes DocumentBuilder::bytes() const {
     std::size_t tableBytes = headLength + lead1.size() + lead2.size();
     for (const auto& r : records) tableBytes += r.size();
     putU32(out, chunkWord);
-    putU32(out, chunkLength ? *chunkLength : std::uint32_t(tableBytes));
+    putU32(out, chunkLength ? *chunkLength : fits<std::uint32_t>(tableBytes, "style table bytes (chunkLength)"));
 
     Bytes head(headLength, 0);
     storeU16(head.data() + hd::HEAD_LENGTH_OFFSET, headLength);
-    storeU16(head.data() + hd::HEAD_LEAD1_OFFSET, lead1Length ? *lead1Length : std::uint16_t(lead1.size()));
-    storeU16(head.data() + hd::HEAD_LEAD2_OFFSET, lead2Length ? *lead2Length : std::uint16_t(lead2.size()));
-    storeU16(head.data() + hd::HEAD_STYLE_COUNT_OFFSET, styleCount ? *styleCount : std::uint16_t(records.size()));
+    storeU16(head.data() + hd::HEAD_LEAD1_OFFSET, lead1Length ? *lead1Length : fits<std::uint16_t>(lead1.size(), "lead bytes (leadLength1)"));
+    storeU16(head.data() + hd::HEAD_LEAD2_OFFSET, lead2Length ? *lead2Length : fits<std::uint16_t>(lead2.size(), "lead bytes (leadLength2)"));
+    storeU16(head.data() + hd::HEAD_STYLE_COUNT_OFFSET,
+             styleCount ? *styleCount : fits<std::uint16_t>(records.size(), "styles (styleCount)"));
     append(out, head);
     append(out, lead1);
     append(out, lead2);

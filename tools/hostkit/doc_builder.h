@@ -8,7 +8,10 @@
 // chunk and head, the two lead blocks, the records and any trailing bytes.
 // Every length the exporter reads is computed from the content unless a
 // test sets it explicitly, so malformed blocks are one assignment away. The
-// builders produce plain bytes; toGlobalBlock puts bytes into a platform
+// builders produce plain bytes; a count or length computed from the content
+// that its field cannot hold (more than 65,535 styles, a name of more than
+// 32,767 units) throws std::length_error naming the field, instead of
+// wrapping. toGlobalBlock puts bytes into a platform
 // global-memory block as the host would pass it.
 #pragma once
 

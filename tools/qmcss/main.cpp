@@ -8,103 +8,60 @@
 //   qmcss doc (--json STYLES.json | --block BLOCK) -o DOC
 //   qmcss roundtrip FILE.css [--records]
 //
-// Exit status: 0 on success, the filter's result code when the filter
-// fails, 2 when a file cannot be read or written or its content is wrong,
-// 4 when --check finds the filter's output malformed.
+// Each command is one add...Command function that declares its options and
+// one run...Command function that does the work. FILE "-" is standard input
+// and -o "-" standard output. The exit codes are EXIT_CODES below.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
+#include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "base/host_document.h"
+#include "base/result.h"
+#include "errors.h"
 #include "hostkit/block_reader.h"
 #include "hostkit/doc_builder.h"
 #include "hostkit/filter_api.h"
-#include "hostkit/unicode.h"
 #include "hostkit/validate.h"
+#include "import/limits.h"
 #include "messages.h"
+#include "output.h"
 #include "platform/platform.h"
 #include "preview.h"
+#include "qm16_css_version.h"
 #include "render.h"
 #include "warnings.h"
 
 namespace {
 
 namespace platform = qm::platform;
-using qmcss::Json;
+using namespace qmcss;
 
-constexpr int EXIT_TOOL_ERROR = 2;
-constexpr int EXIT_CHECK_FAILED = 4;
+constexpr const char* EXIT_CODES =
+    "Exit status:\n"
+    "  0       success\n"
+    "  1, 3, 5, 9, 10, 11\n"
+    "          the filter's result code (FLT_ERR_INPUT, FLT_ERR_MEMORY, FLT_ERR_WRITE,\n"
+    "          FLT_ERR_GENERAL, FLT_ERR_VERSION, FLT_ERR_STYLENAME); the message says why\n"
+    "  2       usage error, or a file that cannot be read or written, or whose content\n"
+    "          is wrong or beyond a limit of the host's formats\n"
+    "  4       --check found the filter's output malformed\n"
+    "FILE \"-\" reads standard input, -o \"-\" writes standard output.";
 
-// The filter's output failed its validator.
-struct CheckFailure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// What the filter takes: CSS text whose units, its zero included, fit an
+// int; document blocks and import blocks that u32 offsets can address.
+const InputOptions CSS_INPUT{qm::importlimits::MAX_TEXT_UNITS - 1, "that the import takes (its text lengths are int)", true};
+const InputOptions BLOCK_INPUT{qm::importlimits::MAX_BLOCK_BYTES, "that a host block can hold (its offsets are u32)"};
+const InputOptions JSON_INPUT{qm::importlimits::MAX_BLOCK_BYTES, "that the document block made from it could hold"};
 
-// A failure of the tool itself (a file, JSON), as opposed to the filter's.
-struct ToolError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// A failure code from the filter, with its message already chosen.
-struct FilterFailure {
-    std::uint16_t code;
-    std::string message;
-};
-
-// The whole file. The buffer is sized from the file's size, with room for
-// a few more bytes (runImport's terminator), so that the tool holds the text
-// once rather than a buffer that doubled its way there; whatever the size
-// did not tell (a file that grew, a pipe) is read as a stream after it.
-std::vector<std::uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ToolError(path + ": cannot open the file for reading");
-    std::error_code ec;
-    std::uintmax_t size = std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
-    if (ec) size = 0;
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(size) + 4);
-    bytes.resize(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (!in.bad() && in.gcount() == std::streamsize(size))
-        bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) throw ToolError(path + ": cannot read the file");
-    return bytes;
-}
-
-// Writes a file through a temporary name, so that a failure leaves neither a
-// half-written file nor a damaged old one.
-void writeFile(const std::string& path, const void* data, std::size_t size) {
-    std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw ToolError(path + ": cannot open the file for writing");
-        out.write(static_cast<const char*>(data), std::streamsize(size));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            throw ToolError(path + ": cannot write the file");
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        throw ToolError(path + ": cannot write the file");
-    }
-}
-
-void writeStdout(const void* data, std::size_t size) {
-    if (size && std::fwrite(data, 1, size, stdout) != size) throw ToolError("standard output: write failed");
+std::string versionText() {
+    return std::string("qmcss ") + QM16_CSS_VERSION + " (qm16_css " + QM16_CSS_VERSION +
+           "): host document format versions " + std::to_string(qm::hostdoc::DOCUMENT_MIN_VERSION) + " to " +
+           std::to_string(qm::hostdoc::DOCUMENT_MAX_VERSION);
 }
 
 // A global-memory block the tool owns until it is handed on or freed.
@@ -146,13 +103,68 @@ private:
 
 // Runs the import on a file's bytes as the host would pass them: the bytes
 // followed by zeros, so that ANSI and UTF-16 text alike end in a zero.
-std::vector<std::uint8_t> runImport(std::vector<std::uint8_t> text) {
+Block runImportBlock(std::vector<std::uint8_t> text, const std::string& name) {
     std::vector<std::uint8_t> buffer(std::move(text));
     buffer.insert(buffer.end(), 4, 0);
     Block result;
     std::uint16_t code = hostkit::filterApi().importCss(0, 0, reinterpret_cast<const char*>(buffer.data()), result.out(), 0, 0);
-    if (code != 0) throw FilterFailure{code, qmcss::describeResult(code, qmcss::Direction::import)};
-    return result.bytes();
+    if (code != 0) throw FilterFailure{code, name + ": " + describeResult(code, Direction::import)};
+    return result;
+}
+
+std::vector<std::uint8_t> runImport(std::vector<std::uint8_t> text, const std::string& name) {
+    return runImportBlock(std::move(text), name).bytes();
+}
+
+// A global block locked for reading while it lives.
+class LockedBlock {
+public:
+    explicit LockedBlock(const Block& b) : h_(b.handle()), size_(platform::memSize(h_)) {
+        data_ = static_cast<const std::uint8_t*>(platform::memLock(h_));
+        if (!data_) throw ToolError("cannot lock a global-memory block");
+    }
+    ~LockedBlock() { platform::memUnlock(h_); }
+    const std::uint8_t* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    platform::MemHandle h_;
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_;
+};
+
+// Calls each(record, number) for the records of an import output block, one
+// decoded record at a time. The framing of the whole block is checked first,
+// so that a broken block is refused before anything is printed.
+template <typename Each>
+void forEachRecord(const std::uint8_t* data, std::size_t size, const std::string& what, Each each) {
+    constexpr std::size_t HEAD = 16;
+    auto broken = [&](const std::string& why) { return ToolError(what + ": not an import output block: " + why); };
+    if (size < HEAD) throw broken("block shorter than its 16-byte header");
+    std::uint32_t blockSize = qm::loadU32(data), at0 = qm::loadU32(data + 4), count = qm::loadU32(data + 12);
+    if (blockSize > size || at0 < HEAD || at0 > blockSize) throw broken("header sizes do not fit the block");
+    std::size_t at = at0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::size_t length = blockSize - at >= qm::RECORD_FIXED_BYTES ? qm::loadU32(data + at) : 0;
+        if (length < qm::RECORD_FIXED_BYTES || length > blockSize - at)
+            throw broken("record " + std::to_string(i + 1) + ": recordLength does not fit the block");
+        at += length;
+    }
+    if (at != blockSize) throw broken("records do not fill the block exactly");
+    std::vector<std::uint8_t> one(HEAD);
+    at = at0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::size_t length = qm::loadU32(data + at);
+        one.assign(data, data + HEAD);
+        qm::storeU32(one.data(), std::uint32_t(HEAD + length));
+        qm::storeU32(one.data() + 4, std::uint32_t(HEAD));
+        qm::storeU32(one.data() + 12, 1);
+        one.insert(one.end(), data + at, data + at + length);
+        hostkit::ImportBlock b = hostkit::decodeImportBlock(one.data(), one.size(), hostkit::BlockCheck::structure);
+        if (!b.ok()) throw broken("record " + std::to_string(i + 1) + ": " + b.error.substr(b.error.find(':') + 1));
+        each(b.records[0], std::size_t(i) + 1);
+        at += length;
+    }
 }
 
 hostkit::ImportBlock decodeImport(const std::vector<std::uint8_t>& block, const std::string& what) {
@@ -161,51 +173,48 @@ hostkit::ImportBlock decodeImport(const std::vector<std::uint8_t>& block, const 
     return parsed;
 }
 
-void printRecords(hostkit::ImportBlock& block, bool json, const qmcss::ReadReport* report = nullptr) {
+// The records as text or as JSON, one record at a time.
+// With a report, the JSON also carries the reader's notes ("warnings").
+void printRecords(const std::uint8_t* data, std::size_t size, const std::string& what, bool json, Output& out,
+                  const qmcss::ReadReport* report = nullptr) {
     if (json) {
-        Json records = Json::array();
-        for (std::size_t i = 0; i < block.records.size(); ++i) records.push_back(qmcss::recordJson(block.records[i], i + 1));
-        Json doc{{"records", records}};
-        if (report) doc["warnings"] = qmcss::warningsJson(*report);
-        std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-        writeStdout(text.data(), text.size());
+        RecordJsonWriter writer(out);
+        forEachRecord(data, size, what, [&](hostkit::BlockRecord& r, std::size_t n) { writer.add(r, n); });
+        if (report)
+            writer.finish(qmcss::warningsJson(*report));
+        else
+            writer.finish();
         return;
     }
-    std::string text;
-    for (std::size_t i = 0; i < block.records.size(); ++i) text += qmcss::recordText(block.records[i], i + 1);
-    if (block.records.empty()) text = "no records\n";
-    writeStdout(text.data(), text.size());
+    std::size_t count = 0;
+    forEachRecord(data, size, what, [&](hostkit::BlockRecord& r, std::size_t n) {
+        out.write(recordText(r, n));
+        ++count;
+    });
+    if (count == 0) out.write("no records\n");
 }
 
-// Runs the export on a document block; returns the CSS text (memory sink),
-// or writes it to outPath through the file sink.
-std::vector<std::uint8_t> runExport(const std::vector<std::uint8_t>& document, const std::string& outPath, bool memory) {
+// Runs the export on a document block: to the memory sink when sink is
+// null, and returns the CSS text; else through the file sink into sink.
+std::vector<std::uint8_t> runExport(const std::vector<std::uint8_t>& document, const std::string& name, Output* sink) {
     Block doc = Block::copyOf(document);
     std::uint32_t written = 0;
     auto failure = [&](std::uint16_t code) {
-        return FilterFailure{code, qmcss::describeResult(code, qmcss::Direction::export_, document.data(), document.size())};
+        return FilterFailure{code, name + ": " + describeResult(code, Direction::export_, document.data(), document.size())};
     };
-    if (memory || outPath.empty()) {
+    platform::FileHandle file = sink ? sink->fileSinkHandle() : nullptr;
+    if (!file) {
         Block text;
         std::uint16_t code = hostkit::filterApi().exportCss(doc.handle(), platform::memoryOutputHandle(), text.out(), nullptr, &written);
         if (code != 0) throw failure(code);
-        return text.bytes(written);
+        std::vector<std::uint8_t> css = text.bytes(written);
+        if (sink) sink->write(css.data(), css.size());
+        return sink ? std::vector<std::uint8_t>{} : css;
     }
-    std::string temp = outPath + ".part";
-    platform::FileHandle file = platform::fileCreate(temp.c_str());
-    if (!file) throw ToolError(outPath + ": cannot open the file for writing");
     std::uint16_t code = hostkit::filterApi().exportCss(doc.handle(), file, nullptr, nullptr, &written);
-    platform::fileClose(file);
-    std::error_code ec;
-    if (code != 0) {
-        std::filesystem::remove(temp, ec);
-        throw failure(code);
-    }
-    std::filesystem::rename(temp, outPath, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        throw ToolError(outPath + ": cannot write the file");
-    }
+    if (code == qm::FLT_ERR_WRITE)
+        throw FilterFailure{code, sink->name() + ": " + describeResult(code, Direction::export_) + " (the disk may be full)"};
+    if (code != 0) throw failure(code);
     return {};
 }
 
@@ -215,28 +224,189 @@ std::vector<std::vector<std::uint8_t>> recordsOf(const hostkit::ImportBlock& blo
     return records;
 }
 
-std::vector<std::vector<std::uint8_t>> recordsFromJson(const std::vector<std::uint8_t>& text, const std::string& path) {
-    Json doc;
+// A document block of records, with the style count checked against the
+// u16 that holds it.
+std::vector<std::uint8_t> documentOf(const std::vector<std::vector<std::uint8_t>>& records, std::uint16_t version,
+                                     const std::string& source) {
     try {
-        doc = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        throw ToolError(path + ": bad JSON: " + e.what());
+        return hostkit::buildDocument(records, version);
+    } catch (const std::length_error& e) {
+        throw ToolError(source + ": " + e.what());
     }
-    const Json* styles = &doc;
-    if (doc.is_object() && doc.contains("records")) styles = &doc["records"];
-    else if (doc.is_object() && doc.contains("styles")) styles = &doc["styles"];
-    if (!styles->is_array()) throw ToolError(path + ": expected a list of styles (or an object with \"styles\")");
+}
+
+// ---- import ---------------------------------------------------------------
+struct ImportArgs {
+    std::string file, out;
+    bool json = false, check = false, warnings = false;
+};
+
+// The block stays in the global block the filter returned; the records are
+// decoded and printed one at a time, so that memory stays at the block and
+// one record whatever the size of the output.
+void runImportCommand(const ImportArgs& a) {
+    if (a.out == "-") throw ToolError("import: -o - would mix the block with the records on standard output");
+    const std::string name = displayName(a.file);
+    std::vector<std::uint8_t> text = readInput(a.file, CSS_INPUT);
+    // The reader's notes come from reading the text here, in the tool; the
+    // records still come from the filter.
+    std::optional<qmcss::ReadReport> report;
+    if (a.warnings || a.json) report = qmcss::readReport(text);
+    Block result = runImportBlock(std::move(text), name);
+    LockedBlock block(result);
+    if (a.check) {
+        std::string fault = hostkit::validateImportBlock(block.data(), block.size());
+        if (!fault.empty()) throw CheckFailure(name + ": the import output block is malformed: " + fault);
+    }
+    if (!a.out.empty()) {
+        Output file(a.out, {a.file});
+        file.write(block.data(), block.size());
+        file.commit();
+    }
+    if (a.warnings) {
+        for (const qmcss::Note& n : report->notes) std::fprintf(stderr, "%s\n", qmcss::warningLine(name, n).c_str());
+        std::fprintf(stderr, "%s\n", qmcss::summaryLine(name, report->counts).c_str());
+    }
+    Output out("-", {a.file});
+    printRecords(block.data(), block.size(), name + ": the filter's output", a.json, out, report ? &*report : nullptr);
+    out.commit();
+}
+
+CLI::App* addImportCommand(CLI::App& app, ImportArgs& a) {
+    auto* cmd = app.add_subcommand("import", "Import a CSS file (ANSI, or UTF-16 with its byte-order mark) and print its records");
+    cmd->add_option("FILE", a.file, "CSS file (- for standard input)")->required();
+    cmd->add_flag("--json", a.json, "Print the records as JSON (\"format\": \"qm16-records\")");
+    cmd->add_option("-o,--output", a.out, "Also write the raw import output block to this file");
+    cmd->add_flag("--check", a.check, "Validate the import output block and report the first fault");
+    cmd->add_flag("--warnings", a.warnings,
+                  "Print what the reader dropped or changed (FILE:LINE:COL: warning: ... [reason]) and a summary to standard error");
+    return cmd;
+}
+
+struct PreviewArgs {
+    std::string file, out;
+};
+void runPreviewCommand(const PreviewArgs& a) {
+    const std::string name = displayName(a.file);
+    std::vector<std::uint8_t> text = readInput(a.file, CSS_INPUT);
+    const qmcss::ReadReport report = qmcss::readReport(text);
+    hostkit::ImportBlock parsed = decodeImport(runImport(std::move(text), name), name + ": the filter's output");
+    const std::string page = qmcss::previewPage(name, parsed, report);
+    Output out(a.out, {a.file});
+    out.write(page);
+    out.commit();
+}
+CLI::App* addPreviewCommand(CLI::App& app, PreviewArgs& a) {
+    auto* cmd = app.add_subcommand("preview", "Write an HTML page that shows each imported style beside the CSS that made it");
+    cmd->add_option("FILE", a.file, "CSS file (- for standard input)")->required();
+    cmd->add_option("-o,--output", a.out, "HTML file to write (- for standard output)")->required();
+    return cmd;
+}
+
+// ---- export ---------------------------------------------------------------
+struct ExportArgs {
+    std::string file, out;
+    bool memory = false, check = false;
+};
+
+void runExportCommand(const ExportArgs& a) {
+    const std::string name = displayName(a.file);
+    std::vector<std::uint8_t> document = readInput(a.file, BLOCK_INPUT);
+    Output out(a.out.empty() ? "-" : a.out, {a.file});
+    bool viaMemory = a.memory || a.check || a.out.empty() || a.out == "-";
+    std::vector<std::uint8_t> css = runExport(document, name, viaMemory ? nullptr : &out);
+    if (a.check) {
+        std::string fault = hostkit::validateCssText(std::string_view(reinterpret_cast<const char*>(css.data()), css.size()));
+        if (!fault.empty()) throw CheckFailure(name + ": the CSS text is malformed: " + fault);
+    }
+    out.write(css.data(), css.size());
+    out.commit();
+}
+
+CLI::App* addExportCommand(CLI::App& app, ExportArgs& a) {
+    auto* cmd = app.add_subcommand("export", "Export a raw host document block as CSS");
+    cmd->add_option("DOC", a.file, "Host document block file (- for standard input)")->required();
+    cmd->add_option("-o,--output", a.out,
+                    "Write the CSS to this file instead of standard output: a regular file through the file sink, "
+                    "anything else (a pipe, a device, -) through the memory sink");
+    cmd->add_flag("--memory", a.memory, "Use the memory sink even with -o");
+    cmd->add_flag("--check", a.check, "Validate the CSS text against the writer's layout");
+    return cmd;
+}
+
+// ---- doc ------------------------------------------------------------------
+struct DocArgs {
+    std::string json, block, out;
+    int version = qm::hostdoc::DOCUMENT_MAX_VERSION;
+};
+
+void runDocCommand(const DocArgs& a) {
+    if (a.json.empty() == a.block.empty()) throw ToolError("doc: give exactly one of --json FILE or --block FILE");
+    const std::string& input = a.json.empty() ? a.block : a.json;
     std::vector<std::vector<std::uint8_t>> records;
-    std::size_t n = 0;
-    for (const Json& style : *styles) {
-        ++n;
-        try {
-            records.push_back(qmcss::recordFromJson(style).bytes);
-        } catch (const std::exception& e) {
-            throw ToolError(path + ": style " + std::to_string(n) + ": " + e.what());
-        }
+    if (!a.json.empty()) records = recordsFromJson(readInput(a.json, JSON_INPUT), displayName(a.json));
+    else records = recordsOf(decodeImport(readInput(a.block, BLOCK_INPUT), displayName(a.block)));
+    std::vector<std::uint8_t> doc = documentOf(records, std::uint16_t(a.version), displayName(input));
+    Output out(a.out, {input});
+    out.write(doc.data(), doc.size());
+    out.commit();
+}
+
+CLI::App* addDocCommand(CLI::App& app, DocArgs& a) {
+    auto* cmd = app.add_subcommand("doc", "Build a host document block from a JSON list of styles or an import output block");
+    auto* jsonOpt = cmd->add_option("--json", a.json, "JSON file: records as import --json prints them, or a list of styles (name, kind, basedOn, fields)");
+    auto* blockOpt = cmd->add_option("--block", a.block, "Raw import output block (as written by import -o)");
+    jsonOpt->excludes(blockOpt);
+    cmd->add_option("-o,--output", a.out, "Document block file to write")->required();
+    cmd->add_option("--version", a.version, "Document format version to write")->check(CLI::Range(0, 65535));
+    return cmd;
+}
+
+// ---- roundtrip ------------------------------------------------------------
+struct RoundtripArgs {
+    std::string file;
+    bool records = false;
+};
+
+void runRoundtripCommand(const RoundtripArgs& a) {
+    const std::string name = displayName(a.file);
+    std::vector<std::uint8_t> block = runImport(readInput(a.file, CSS_INPUT), name);
+    hostkit::ImportBlock parsed = decodeImport(block, name + ": the filter's output");
+    Output out("-", {a.file});
+    if (a.records) {
+        printRecords(block.data(), block.size(), name + ": the filter's output", false, out);
+        out.write("\n");
     }
-    return records;
+    std::vector<std::uint8_t> css = runExport(documentOf(recordsOf(parsed), qm::hostdoc::DOCUMENT_MAX_VERSION, name), name, nullptr);
+    out.write(css.data(), css.size());
+    out.commit();
+}
+
+CLI::App* addRoundtripCommand(CLI::App& app, RoundtripArgs& a) {
+    auto* cmd = app.add_subcommand("roundtrip", "Import a CSS file, wrap its records in a document block, export it and print the CSS");
+    cmd->add_option("FILE", a.file, "CSS file (- for standard input)")->required();
+    cmd->add_flag("--records", a.records, "Print the imported records before the CSS");
+    return cmd;
+}
+
+// Runs one command; the exit status.
+int runGuarded(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const FilterFailure& f) {
+        std::fprintf(stderr, "qmcss: %s\n", f.message.c_str());
+        return f.code;
+    } catch (const CheckFailure& e) {
+        std::fprintf(stderr, "qmcss: check failed: %s\n", e.what());
+        return EXIT_CHECK_FAILED;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "qmcss: out of memory\n");
+        return EXIT_TOOL_ERROR;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qmcss: %s\n", e.what());
+        return EXIT_TOOL_ERROR;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -247,109 +417,40 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     // Paths such as /tmp/x.css are file names, not Windows-style options.
     app.allow_windows_style_options(false);
+    app.set_version_flag("--version", versionText(), "Print the version and the document format versions the filter reads");
+    app.footer(EXIT_CODES);
 
-    std::string importFile, importOut;
-    bool importJson = false, importCheck = false;
-    auto* importCmd = app.add_subcommand("import", "Import a CSS file (ANSI, or UTF-16 with its byte-order mark) and print its records");
-    importCmd->add_option("FILE", importFile, "CSS file")->required();
-    importCmd->add_flag("--json", importJson, "Print the records as JSON");
-    importCmd->add_option("-o,--output", importOut, "Also write the raw import output block to this file");
-    importCmd->add_flag("--check", importCheck, "Validate the import output block and report the first fault");
-    bool importWarnings = false;
-    importCmd->add_flag("--warnings", importWarnings, "Print what the reader dropped or changed, and a summary, to standard error");
-
-    std::string previewFile, previewOut;
-    auto* previewCmd = app.add_subcommand("preview", "Write an HTML page that shows each imported style beside the CSS that made it");
-    previewCmd->add_option("FILE", previewFile, "CSS file")->required();
-    previewCmd->add_option("-o,--output", previewOut, "HTML file to write")->required();
-
-    std::string exportFile, exportOut;
-    bool exportMemory = false, exportCheck = false;
-    auto* exportCmd = app.add_subcommand("export", "Export a raw host document block as CSS");
-    exportCmd->add_option("DOC", exportFile, "Host document block file")->required();
-    exportCmd->add_option("-o,--output", exportOut, "Write the CSS to this file (through the file sink) instead of standard output");
-    exportCmd->add_flag("--memory", exportMemory, "Use the memory sink even with -o");
-    exportCmd->add_flag("--check", exportCheck, "Validate the CSS text against the writer's layout");
-
-    std::string docJson, docBlock, docOut;
-    int docVersion = qm::hostdoc::DOCUMENT_MAX_VERSION;
-    auto* docCmd = app.add_subcommand("doc", "Build a host document block from a JSON list of styles or an import output block");
-    auto* jsonOpt = docCmd->add_option("--json", docJson, "JSON file: a list of styles (name, kind, basedOn, fields)");
-    auto* blockOpt = docCmd->add_option("--block", docBlock, "Raw import output block (as written by import -o)");
-    jsonOpt->excludes(blockOpt);
-    docCmd->add_option("-o,--output", docOut, "Document block file to write")->required();
-    docCmd->add_option("--version", docVersion, "Document format version to write")->check(CLI::Range(0, 65535));
-
-    std::string roundFile;
-    bool roundRecords = false;
-    auto* roundCmd = app.add_subcommand("roundtrip", "Import a CSS file, wrap its records in a document block, export it and print the CSS");
-    roundCmd->add_option("FILE", roundFile, "CSS file")->required();
-    roundCmd->add_flag("--records", roundRecords, "Print the imported records before the CSS");
-
-    CLI11_PARSE(app, argc, argv);
+    ImportArgs importArgs;
+    ExportArgs exportArgs;
+    DocArgs docArgs;
+    RoundtripArgs roundArgs;
+    PreviewArgs previewArgs;
+    std::vector<std::pair<CLI::App*, std::function<void()>>> commands = {
+        {addImportCommand(app, importArgs), [&] { runImportCommand(importArgs); }},
+        {addExportCommand(app, exportArgs), [&] { runExportCommand(exportArgs); }},
+        {addDocCommand(app, docArgs), [&] { runDocCommand(docArgs); }},
+        {addRoundtripCommand(app, roundArgs), [&] { runRoundtripCommand(roundArgs); }},
+        {addPreviewCommand(app, previewArgs), [&] { runPreviewCommand(previewArgs); }},
+    };
 
     try {
-        if (*importCmd) {
-            std::vector<std::uint8_t> block = runImport(readFile(importFile));
-            if (importCheck) {
-                std::string fault = hostkit::validateImportBlock(block.data(), block.size());
-                if (!fault.empty()) throw CheckFailure("the import output block is malformed: " + fault);
-            }
-            hostkit::ImportBlock parsed = decodeImport(block, "the filter's output");
-            if (!importOut.empty()) writeFile(importOut, block.data(), block.size());
-            std::optional<qmcss::ReadReport> report;
-            if (importWarnings || importJson) report = qmcss::readReport(readFile(importFile));
-            if (importWarnings) {
-                for (const qmcss::Note& n : report->notes) std::fprintf(stderr, "%s\n", qmcss::warningLine(importFile, n).c_str());
-                std::fprintf(stderr, "%s\n", qmcss::summaryLine(importFile, report->counts).c_str());
-            }
-            printRecords(parsed, importJson, report ? &*report : nullptr);
-        } else if (*exportCmd) {
-            std::vector<std::uint8_t> css = runExport(readFile(exportFile), exportOut, exportMemory || exportCheck);
-            if (exportCheck) {
-                std::string fault = hostkit::validateCssText(std::string_view(reinterpret_cast<const char*>(css.data()), css.size()));
-                if (!fault.empty()) throw CheckFailure("the CSS text is malformed: " + fault);
-            }
-            if (exportOut.empty()) writeStdout(css.data(), css.size());
-            else if (exportMemory || exportCheck) writeFile(exportOut, css.data(), css.size());
-        } else if (*docCmd) {
-            if (docJson.empty() == docBlock.empty()) throw ToolError("doc: give exactly one of --json FILE or --block FILE");
-            std::vector<std::vector<std::uint8_t>> records;
-            if (!docJson.empty()) {
-                records = recordsFromJson(readFile(docJson), docJson);
-            } else {
-                records = recordsOf(decodeImport(readFile(docBlock), docBlock));
-            }
-            std::vector<std::uint8_t> doc = hostkit::buildDocument(records, std::uint16_t(docVersion));
-            writeFile(docOut, doc.data(), doc.size());
-        } else if (*previewCmd) {
-            std::vector<std::uint8_t> bytes = readFile(previewFile);
-            hostkit::ImportBlock parsed = decodeImport(runImport(bytes), "the filter's output");
-            std::string page = qmcss::previewPage(previewFile, parsed, qmcss::readReport(bytes));
-            writeFile(previewOut, page.data(), page.size());
-        } else if (*roundCmd) {
-            std::vector<std::uint8_t> block = runImport(readFile(roundFile));
-            hostkit::ImportBlock parsed = decodeImport(block, "the filter's output");
-            if (roundRecords) {
-                printRecords(parsed, false);
-                writeStdout("\n", 1);
-            }
-            std::vector<std::uint8_t> css = runExport(hostkit::buildDocument(recordsOf(parsed)), "", true);
-            writeStdout(css.data(), css.size());
-        }
-    } catch (const FilterFailure& f) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "qmcss: %s\n", f.message.c_str());
-        return f.code;
-    } catch (const CheckFailure& e) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "qmcss: check failed: %s\n", e.what());
-        return EXIT_CHECK_FAILED;
-    } catch (const std::exception& e) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "qmcss: %s\n", e.what());
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return runGuarded([&] {
+            Output out("-", {});
+            out.write(versionText() + "\n");
+            out.commit();
+        });
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "qmcss: %s\nRun 'qmcss --help' (or 'qmcss COMMAND --help') for usage.\n", e.what());
         return EXIT_TOOL_ERROR;
     }
-    std::fflush(stdout);
-    return 0;
+
+    for (auto& [cmd, run] : commands)
+        if (*cmd) return runGuarded(run);
+    return EXIT_TOOL_ERROR;
 }

@@ -4,6 +4,10 @@
 #include "base/host_document.h"
 #include "base/host_record.h"
 #include "base/result.h"
+#include "hostkit/unicode.h"
+#include "platform/platform.h"
+
+#include <string_view>
 
 namespace qmcss {
 
@@ -27,6 +31,71 @@ std::string whyDocumentRejected(const std::uint8_t* doc, std::size_t size) {
     return "the document block's sections, style table or records are malformed or run past its end";
 }
 
+// The characters a selector made from a style name cannot hold.
+constexpr std::string_view SELECTOR_BREAKERS = "#{}/@\\";
+
+// The name of a record as the export turns it into a selector: in the ANSI
+// code page (units below 0x80 as they are).
+std::string selectorText(const std::u16string& name) {
+    char16_t high = 0;
+    for (char16_t u : name) high |= u;
+    if (high < 0x80) return std::string(name.begin(), name.end());
+    int units = int(name.size());
+    int needed = platform::wideToAnsi(name.data(), units, nullptr, 0);
+    if (needed <= 0) return {};
+    std::string out(std::size_t(needed), '\0');
+    int written = platform::wideToAnsi(name.data(), units, out.data(), needed);
+    out.resize(written > 0 ? std::size_t(written) : 0);
+    return out;
+}
+
+// "record 3, style "a/b", character '/' at 2: " for the first record of the
+// document whose name the export refuses; empty when the walk to the style
+// table fails (the filter's own checks passed, so it rarely does).
+std::string badStyleName(const std::uint8_t* doc, std::size_t size) {
+    auto fits = [&](std::size_t at, std::size_t n) { return at <= size && n <= size - at; };
+    if (!fits(0, hostdoc::DOCUMENT_HEADER_BYTES)) return {};
+    std::size_t pos = loadU32(doc + 4);
+    for (std::uint16_t i = 0, n = loadU16(doc + 2); i < n; ++i) {
+        if (!fits(pos, hostdoc::SECTION_FIXED_BYTES)) return {};
+        std::size_t nameUnits = loadU16(doc + pos);
+        if (!fits(pos + hostdoc::SECTION_DATA_LENGTH_OFFSET + 2 * nameUnits, 4)) return {};
+        pos += hostdoc::SECTION_FIXED_BYTES + 2 * nameUnits + loadU32(doc + pos + hostdoc::SECTION_DATA_LENGTH_OFFSET + 2 * nameUnits);
+    }
+    if (std::uint16_t entries = loadU16(doc + 8); entries > 0) {
+        pos = loadU32(doc + 10);
+        for (std::uint16_t i = 0; i < entries; ++i) {
+            if (!fits(pos, hostdoc::FIXED_ENTRY_HEAD_BYTES)) return {};
+            pos += hostdoc::FIXED_ENTRY_HEAD_BYTES + loadU32(doc + pos + hostdoc::FIXED_ENTRY_DATA_LENGTH_OFFSET);
+        }
+    }
+    pos += hostdoc::CHUNK_LEAD_BYTES;
+    if (!fits(pos, hostdoc::HEAD_READ_BYTES)) return {};
+    std::size_t count = loadU16(doc + pos + hostdoc::HEAD_STYLE_COUNT_OFFSET);
+    pos += std::size_t(loadU16(doc + pos + hostdoc::HEAD_LENGTH_OFFSET)) + loadU16(doc + pos + hostdoc::HEAD_LEAD1_OFFSET) +
+           loadU16(doc + pos + hostdoc::HEAD_LEAD2_OFFSET);
+    for (std::size_t r = 1; r <= count; ++r) {
+        if (!fits(pos, RECORD_FIXED_BYTES)) return {};
+        RecordView v(const_cast<std::uint8_t*>(doc + pos));
+        std::size_t nameBytes = v.nameBytes();
+        if (!fits(pos + RECORD_FIXED_BYTES, nameBytes)) return {};
+        std::u16string name;
+        for (std::size_t i = 0; i + 1 < nameBytes; i += 2) {
+            char16_t unit = char16_t(loadU16(doc + pos + RECORD_FIXED_BYTES + i));
+            if (unit == 0) break;
+            name.push_back(unit);
+        }
+        std::string text = selectorText(name);
+        if (std::size_t at = text.find_first_of(SELECTOR_BREAKERS); at != std::string::npos) {
+            return "record " + std::to_string(r) + ", style \"" + hostkit::toUtf8(name) + "\": character '" + text[at] +
+                   "' at " + std::to_string(at + 1) + ": ";
+        }
+        if (v.recordLength() < RECORD_FIXED_BYTES) return {};
+        pos += v.recordLength();
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string describeResult(std::uint16_t code, Direction direction, const std::uint8_t* document, std::size_t size) {
@@ -42,11 +111,15 @@ std::string describeResult(std::uint16_t code, Direction direction, const std::u
     case FLT_ERR_GENERAL:
         return std::string("FLT_ERR_GENERAL: ") +
                (importing ? "the CSS text holds no rule the filter could read" : "the export failed");
-    case FLT_ERR_VERSION:
-        return "FLT_ERR_VERSION: the document block is newer than format version " +
-               std::to_string(hostdoc::DOCUMENT_MAX_VERSION);
+    case FLT_ERR_VERSION: {
+        std::string found = document && size >= 2 ? " (it says " + std::to_string(loadU16(document)) + ")" : "";
+        return "FLT_ERR_VERSION: the document format version" + found + " is newer than " +
+               std::to_string(hostdoc::DOCUMENT_MAX_VERSION) + ", the newest the filter reads (" +
+               std::to_string(hostdoc::DOCUMENT_MIN_VERSION) + " to " + std::to_string(hostdoc::DOCUMENT_MAX_VERSION) + ")";
+    }
     case FLT_ERR_STYLENAME:
-        return "FLT_ERR_STYLENAME: a style name holds one of # { } / @ \\ and cannot become a selector";
+        return "FLT_ERR_STYLENAME: " + (document ? badStyleName(document, size) : std::string()) +
+               "a style name holds one of # { } / @ \\ and cannot become a selector";
     default: return "unknown result code " + std::to_string(code);
     }
 }

@@ -3,10 +3,14 @@
 
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "base/entry_tags.h"
 #include "base/record_fields.h"
+#include "errors.h"
+#include "field_labels.h"
 #include "hostkit/doc_builder.h"
 #include "hostkit/unicode.h"
 
@@ -47,26 +51,63 @@ const char* alignmentName(std::uint16_t flags) {
     }
 }
 
-std::string joinNames(std::initializer_list<std::pair<bool, const char*>> parts) {
+struct Bit {
+    std::uint32_t bit;
+    const char* name;
+};
+
+constexpr Bit PARA_FLAG_BITS[] = {{PF_KEEP_TOGETHER, "keep-together"}, {PF_KEEP_WITH_NEXT, "keep-with-next"},
+                                  {PF_PAGE_BREAK_BEFORE, "page-break-before"}, {PF_WIDOWS_2, "widows-2"},
+                                  {PF_WIDOWS_3, "widows-3"}, {PF_WIDOWS_4, "widows-4"}};
+constexpr Bit FRAME_FLAG_BITS[] = {{FRAME_LEFT, "left"}, {FRAME_RIGHT, "right"}, {FRAME_TOP, "top"},
+                                   {FRAME_BOTTOM, "bottom"}, {FRAME_SINGLE, "single"}, {FRAME_DOUBLE, "double"}};
+
+std::string hex(std::uint32_t v) {
+    char out[16];
+    std::snprintf(out, sizeof out, "0x%X", unsigned(v));
+    return out;
+}
+
+// The names of the set bits, and "bit 0x..." for any bit without a name.
+template <std::size_t N>
+std::vector<std::string> setBits(std::uint32_t value, const Bit (&bits)[N], std::uint32_t within = 0xFFFFFFFF) {
+    std::vector<std::string> out;
+    std::uint32_t known = 0;
+    for (const Bit& b : bits) {
+        known |= b.bit;
+        if (value & b.bit) out.emplace_back(b.name);
+    }
+    for (std::uint32_t bit = 1; bit; bit <<= 1)
+        if ((value & within & bit) && !(known & bit)) out.push_back("bit " + hex(bit));
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& names) {
     std::string out;
-    for (auto& [on, name] : parts)
-        if (on) out += (out.empty() ? "" : ", ") + std::string(name);
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
     return out.empty() ? "none" : out;
 }
 
-std::string paraFlagNames(std::uint16_t f) {
-    return joinNames({{(f & PF_KEEP_TOGETHER) != 0, "keep-together"},
-                      {(f & PF_KEEP_WITH_NEXT) != 0, "keep-with-next"},
-                      {(f & PF_PAGE_BREAK_BEFORE) != 0, "page-break-before"},
-                      {(f & PF_WIDOWS_2) != 0, "widows-2"},
-                      {(f & PF_WIDOWS_3) != 0, "widows-3"},
-                      {(f & PF_WIDOWS_4) != 0, "widows-4"}});
+std::string paraFlagNames(std::uint16_t f) { return joined(setBits(f, PARA_FLAG_BITS, PF_OTHER_MASK)); }
+std::string frameFlagNames(std::uint16_t f) { return joined(setBits(f, FRAME_FLAG_BITS)); }
+
+// The fields whose presence bit is set in a mask, and unknown bits.
+std::vector<std::string> maskFields(std::uint32_t mask, FieldMask which) {
+    std::vector<std::string> out;
+    std::uint32_t known = 0;
+    for (const RecordField& f : RECORD_FIELDS) {
+        if (f.mask != which || (known & f.bit)) continue;
+        known |= f.bit;
+        if (mask & f.bit) out.emplace_back(f.name);
+    }
+    for (std::uint32_t bit = 1; bit; bit <<= 1)
+        if ((mask & bit) && !(known & bit)) out.push_back("bit " + hex(bit));
+    return out;
 }
 
-std::string frameFlagNames(std::uint16_t f) {
-    return joinNames({{(f & FRAME_LEFT) != 0, "left"}, {(f & FRAME_RIGHT) != 0, "right"},
-                      {(f & FRAME_TOP) != 0, "top"}, {(f & FRAME_BOTTOM) != 0, "bottom"},
-                      {(f & FRAME_SINGLE) != 0, "single"}, {(f & FRAME_DOUBLE) != 0, "double"}});
+std::string labelOf(std::string_view name) {
+    const FieldLabel* l = fieldLabel(name);
+    return std::string(l ? l->label : name);
 }
 
 const char* listKindName(std::uint16_t k) {
@@ -109,16 +150,16 @@ std::string readable(RecordView v, const RecordField& f) {
     std::int64_t n = numberOf(v, f);
     switch (f.meaning) {
     case FieldMeaning::text: return "'" + textOf(v, f) + "'";
-    case FieldMeaning::twips: return std::to_string(n) + " twips (" + points(double(n)) + "pt)";
-    case FieldMeaning::fontHeight: return std::to_string(n) + " twips (" + points(double(-n)) + "pt)";
+    case FieldMeaning::twips: return points(double(n)) + "pt (" + std::to_string(n) + " twips)";
+    case FieldMeaning::fontHeight: return points(double(-n)) + "pt (stored as " + std::to_string(n) + " twips)";
     case FieldMeaning::color: return colorHex(std::uint32_t(n));
     case FieldMeaning::paraFlags: return paraFlagNames(std::uint16_t(n));
     case FieldMeaning::alignment: return alignmentName(std::uint16_t(n));
     case FieldMeaning::lineSpacing:
-        if (n & 0x8000) return "exactly " + std::to_string(n & 0x7FFF) + " twips (" + points(double(n & 0x7FFF)) + "pt)";
-        return std::to_string(n) + "%";
+        if (n & 0x8000) return "exactly " + points(double(n & 0x7FFF)) + "pt (" + std::to_string(n & 0x7FFF) + " twips)";
+        return std::to_string(n) + "% of single spacing";
     case FieldMeaning::frameFlags: return frameFlagNames(std::uint16_t(n));
-    case FieldMeaning::listKind: return listKindName(std::uint16_t(n));
+    case FieldMeaning::listKind: return std::string(listKindName(std::uint16_t(n))) + " (" + std::to_string(n) + ")";
     case FieldMeaning::bullet: {
         char hex[8];
         std::snprintf(hex, sizeof hex, "0x%02X", unsigned(n));
@@ -130,26 +171,40 @@ std::string readable(RecordView v, const RecordField& f) {
     return std::to_string(n);
 }
 
+Json named(std::int64_t value, const std::string& name) { return Json{{"value", value}, {"name", name}}; }
+
+Json flagSet(std::int64_t value, const std::vector<std::string>& names) {
+    Json set = Json::array();
+    for (const std::string& n : names) set.push_back(n);
+    return Json{{"value", value}, {"set", set}};
+}
+
 Json jsonValue(RecordView v, const RecordField& f) {
+    std::int64_t n = numberOf(v, f);
     switch (f.meaning) {
     case FieldMeaning::text: return textOf(v, f);
-    case FieldMeaning::color: return colorHex(std::uint32_t(numberOf(v, f)));
-    case FieldMeaning::alignment: return alignmentName(std::uint16_t(numberOf(v, f)));
-    case FieldMeaning::paraFlags: return numberOf(v, f) & PF_OTHER_MASK;
-    default: return numberOf(v, f);
+    case FieldMeaning::color: return colorHex(std::uint32_t(n));
+    case FieldMeaning::alignment: return named(n & PF_ALIGN_MASK, alignmentName(std::uint16_t(n)));
+    case FieldMeaning::paraFlags: return flagSet(n & PF_OTHER_MASK, setBits(std::uint32_t(n), PARA_FLAG_BITS, PF_OTHER_MASK));
+    case FieldMeaning::frameFlags: return flagSet(n, setBits(std::uint32_t(n), FRAME_FLAG_BITS));
+    case FieldMeaning::listKind: return named(n, listKindName(std::uint16_t(n)));
+    case FieldMeaning::bullet: return named(n, bulletName(std::uint8_t(n)));
+    default: return n;
     }
 }
 
 bool isLengthEntry(const BlockEntry& e) { return e.value.has_value(); }
 
 std::string entryText(const BlockEntry& e) {
-    std::string out = std::string(tagName(e.tag));
+    std::string out = tagName(e.tag) + " (tag " + std::to_string(e.tag) + ")";
+    out.resize(std::max<std::size_t>(out.size(), 27), ' ');
     if (isLengthEntry(e)) {
         if (e.code == ENTRY_CODE_TWIPS)
-            return out + " " + std::to_string(*e.value) + " twips (" + points(double(*e.value)) + "pt)";
-        return out + " " + std::to_string(*e.value) + (e.tag == TAG_FONT_SIZE || e.tag == TAG_TEXT_INDENT ? "%" : " (number)");
+            return out + points(double(*e.value)) + "pt (" + std::to_string(*e.value) + " twips)";
+        if (e.tag == TAG_FONT_SIZE || e.tag == TAG_TEXT_INDENT) return out + std::to_string(*e.value) + "%";
+        return out + std::to_string(*e.value) + " (a plain number: percent or em count, code " + std::to_string(e.code) + ")";
     }
-    return out + " " + valueCodeName(e.code);
+    return out + valueCodeName(e.code) + " (code " + std::to_string(e.code) + ")";
 }
 
 Json cellJson(const CellBlock& c) {
@@ -202,15 +257,20 @@ std::string recordText(BlockRecord& record, std::size_t number) {
     RecordView v = record.view();
     std::string out = "\"" + hostkit::toUtf8(record.nameWide) + "\"  (" + kindName(v.styleKind()) + " style, record " +
                       std::to_string(number) + ", " + std::to_string(record.bytes.size()) + " bytes)\n";
-    if (v.basedOn() != 0) out += "    basedOn        " + std::to_string(v.basedOn()) + "\n";
-    for (const RecordField& f : RECORD_FIELDS) {
-        if (!present(v, f)) continue;
-        std::string name(f.name);
-        name.resize(15, ' ');
-        out += "    " + name + readable(v, f) + "\n";
-    }
+    auto line = [&](std::string_view raw, const std::string& value) {
+        std::string label = labelOf(raw);
+        label.resize(std::max<std::size_t>(label.size() + 1, 27), ' ');
+        std::string name(raw);
+        name.resize(std::max<std::size_t>(name.size() + 1, 15), ' ');
+        out += "    " + label + name + value + "\n";
+    };
+    if (v.basedOn() != 0) line("basedOn", "record " + std::to_string(v.basedOn()));
+    for (const RecordField& f : RECORD_FIELDS)
+        if (present(v, f)) line(f.name, readable(v, f));
+    line("charMask", hex(v.charMask()) + ": " + joined(maskFields(v.charMask(), FieldMask::character)));
+    line("paraMask", hex(v.paraMask()) + ": " + joined(maskFields(v.paraMask(), FieldMask::paragraph)));
     for (const BlockEntry& e : record.entries) {
-        out += "    entry          " + entryText(e) + "\n";
+        out += "    extension entry            " + entryText(e) + "\n";
         if (e.cell) out += cellText(*e.cell);
     }
     return out;
@@ -221,24 +281,23 @@ Json recordJson(BlockRecord& record, std::size_t number) {
     Json j;
     j["number"] = number;
     j["name"] = hostkit::toUtf8(record.nameWide);
-    j["kind"] = v.styleKind();
-    j["kindName"] = kindName(v.styleKind());
+    j["kind"] = named(v.styleKind(), kindName(v.styleKind()));
     j["basedOn"] = v.basedOn();
     j["recordLength"] = v.recordLength();
-    j["charMask"] = v.charMask();
-    j["paraMask"] = v.paraMask();
+    j["charMask"] = flagSet(v.charMask(), maskFields(v.charMask(), FieldMask::character));
+    j["paraMask"] = flagSet(v.paraMask(), maskFields(v.paraMask(), FieldMask::paragraph));
     Json fields = Json::object();
     for (const RecordField& f : RECORD_FIELDS)
         if (present(v, f)) fields[std::string(f.name)] = jsonValue(v, f);
     j["fields"] = fields;
     Json entries = Json::array();
     for (const BlockEntry& e : record.entries) {
-        Json je{{"tag", e.tag}, {"tagName", tagName(e.tag)}, {"size", e.size}, {"code", e.code}};
+        Json je{{"tag", named(e.tag, tagName(e.tag))}, {"size", e.size}};
         if (e.value) {
-            je["unit"] = e.code == ENTRY_CODE_TWIPS ? "twips" : "number";
+            je["unit"] = named(e.code, e.code == ENTRY_CODE_TWIPS ? "twips" : "number");
             je["value"] = *e.value;
         } else {
-            je["keyword"] = valueCodeName(e.code);
+            je["keyword"] = named(e.code, valueCodeName(e.code));
         }
         if (e.cell) je["cell"] = cellJson(*e.cell);
         entries.push_back(je);
@@ -246,6 +305,73 @@ Json recordJson(BlockRecord& record, std::size_t number) {
     j["entries"] = entries;
     return j;
 }
+
+RecordJsonWriter::RecordJsonWriter(Output& out) : out_(out) {
+    out_.write(std::string("{\n  \"format\": \"") + RECORDS_FORMAT + "\",\n  \"version\": " + std::to_string(RECORDS_VERSION) +
+               ",\n  \"records\": [");
+}
+
+void RecordJsonWriter::add(BlockRecord& record, std::size_t number) {
+    // Each record as the pretty printer lays it out two levels down.
+    std::string text = recordJson(record, number).dump(2);
+    std::string indented = count_++ ? ",\n    " : "\n    ";
+    indented.reserve(text.size() + text.size() / 8);
+    for (char c : text) {
+        indented.push_back(c);
+        if (c == '\n') indented += "    ";
+    }
+    out_.write(indented);
+}
+
+void RecordJsonWriter::finish() { out_.write(count_ ? "\n  ]\n}\n" : "]\n}\n"); }
+
+void RecordJsonWriter::finish(const Json& warnings) {
+    std::string text = warnings.dump(2, ' ', false, Json::error_handler_t::replace);
+    std::string indented;
+    indented.reserve(text.size() + text.size() / 8);
+    for (char c : text) {
+        indented.push_back(c);
+        if (c == '\n') indented += "  ";
+    }
+    out_.write((count_ ? "\n  ],\n  \"warnings\": " : "],\n  \"warnings\": ") + indented + "\n}\n");
+}
+
+namespace {
+
+// The integer of a JSON value that must fit [low, high]; an enum may come as
+// {"value": n, ...}.
+std::int64_t integerIn(const Json& value, std::int64_t low, std::int64_t high, const std::string& what) {
+    const Json& v = value.is_object() && value.contains("value") ? value["value"] : value;
+    if (!v.is_number_integer()) throw std::runtime_error(what + " is an integer");
+    if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+        throw std::runtime_error(what + ": " + v.dump() + " is outside " + std::to_string(low) + ".." + std::to_string(high));
+    std::int64_t n = v.get<std::int64_t>();
+    if (n < low || n > high)
+        throw std::runtime_error(what + ": " + std::to_string(n) + " is outside " + std::to_string(low) + ".." + std::to_string(high));
+    return n;
+}
+
+void rangeOf(FieldType t, std::int64_t& low, std::int64_t& high) {
+    switch (t) {
+    case FieldType::u8: low = 0, high = 0xFF; break;
+    case FieldType::u16: low = 0, high = 0xFFFF; break;
+    case FieldType::s16: low = -0x8000, high = 0x7FFF; break;
+    default: low = 0, high = 0xFFFFFFFF; break;
+    }
+}
+
+// An enum field given by name: its number, or -1 when the name is not one.
+std::int64_t enumByName(const RecordField& f, const std::string& name) {
+    if (f.meaning == FieldMeaning::listKind)
+        for (std::uint16_t k = 0; k < 8; ++k)
+            if (name == listKindName(k)) return k;
+    if (f.meaning == FieldMeaning::bullet)
+        for (std::uint8_t b : {BULLET_DISC, BULLET_CIRCLE, BULLET_SQUARE})
+            if (name == bulletName(b)) return b;
+    return -1;
+}
+
+}  // namespace
 
 BlockRecord recordFromJson(const Json& style) {
     if (!style.is_object()) throw std::runtime_error("a style is a JSON object");
@@ -256,19 +382,26 @@ BlockRecord recordFromJson(const Json& style) {
         const Json& k = style["kind"];
         if (k == "paragraph") kind = STYLE_PARAGRAPH;
         else if (k == "character") kind = STYLE_CHARACTER;
-        else if (k.is_number_integer()) kind = k.get<std::uint16_t>();
-        else throw std::runtime_error("style \"" + name + "\": kind is 1, 2, \"paragraph\" or \"character\"");
+        else if (k.is_number() || k.is_object()) kind = std::uint16_t(integerIn(k, 0, 0xFFFF, "kind"));
+        else throw std::runtime_error("kind is 1, 2, \"paragraph\" or \"character\"");
     }
-    std::int16_t basedOn = style.value("basedOn", std::int16_t(0));
-    BlockRecord r = hostkit::makeRecord(hostkit::fromUtf8(name), kind, basedOn);
+    std::int16_t basedOn = 0;
+    if (style.contains("basedOn")) basedOn = std::int16_t(integerIn(style["basedOn"], 0, 0x7FFF, "basedOn"));
+    std::u16string wideName = hostkit::fromUtf8(name);
+    // nameBytes is a u16 that counts the zero unit too.
+    constexpr std::size_t MAX_NAME_UNITS = 0xFFFF / 2 - 1;
+    if (wideName.size() > MAX_NAME_UNITS)
+        throw std::runtime_error("name: " + std::to_string(wideName.size()) + " UTF-16 units, more than the " +
+                                 std::to_string(MAX_NAME_UNITS) + " a record's nameBytes can count");
+    BlockRecord r = hostkit::makeRecord(wideName, kind, basedOn);
     RecordView v = r.view();
     std::uint32_t charMask = 0, paraMask = 0;
     if (style.contains("fields")) {
         const Json& fields = style["fields"];
-        if (!fields.is_object()) throw std::runtime_error("style \"" + name + "\": \"fields\" is an object");
+        if (!fields.is_object()) throw std::runtime_error("\"fields\" is an object");
         for (auto it = fields.begin(); it != fields.end(); ++it) {
             const RecordField* f = findRecordField(it.key());
-            if (!f) throw std::runtime_error("style \"" + name + "\": no field called \"" + it.key() + "\"");
+            if (!f) throw std::runtime_error("no field called \"" + it.key() + "\"");
             const Json& value = it.value();
             if (f->meaning == FieldMeaning::text) {
                 if (!value.is_string()) throw std::runtime_error("field \"" + it.key() + "\" is a string");
@@ -287,15 +420,20 @@ BlockRecord recordFromJson(const Json& style) {
                 v.setU32(f->offset, parseColorField(value, it.key()));
             } else if (f->meaning == FieldMeaning::alignment) {
                 std::uint16_t bits = 0;
-                if (value == "left") bits = PF_ALIGN_LEFT;
-                else if (value == "right") bits = PF_ALIGN_RIGHT;
-                else if (value == "center") bits = PF_ALIGN_CENTER;
-                else if (value == "justify") bits = PF_ALIGN_JUSTIFY;
+                const Json& a = value.is_object() && value.contains("name") ? value["name"] : value;
+                if (a == "left") bits = PF_ALIGN_LEFT;
+                else if (a == "right") bits = PF_ALIGN_RIGHT;
+                else if (a == "center") bits = PF_ALIGN_CENTER;
+                else if (a == "justify") bits = PF_ALIGN_JUSTIFY;
                 else throw std::runtime_error("field \"alignment\" is left, right, center or justify");
                 v.setU16(f->offset, std::uint16_t((v.u16(f->offset) & PF_OTHER_MASK) | bits));
             } else {
-                if (!value.is_number_integer()) throw std::runtime_error("field \"" + it.key() + "\" is an integer");
-                std::int64_t n = value.get<std::int64_t>();
+                std::int64_t low, high;
+                rangeOf(f->type, low, high);
+                const std::string what = "field \"" + it.key() + "\" (" + labelOf(it.key()) + ")";
+                std::int64_t n = value.is_string() ? enumByName(*f, value.get<std::string>()) : 0;
+                if (value.is_string() && n < 0) throw std::runtime_error(what + ": no value is called \"" + value.get<std::string>() + "\"");
+                if (!value.is_string()) n = integerIn(value, low, high, what);
                 switch (f->type) {
                 case FieldType::u8: v.setU8(f->offset, std::uint8_t(n)); break;
                 case FieldType::u16:
@@ -312,9 +450,45 @@ BlockRecord recordFromJson(const Json& style) {
             (f->mask == FieldMask::character ? charMask : paraMask) |= f->bit;
         }
     }
-    v.setCharMask(style.value("charMask", charMask));
-    v.setParaMask(style.value("paraMask", paraMask));
+    if (style.contains("charMask")) charMask = std::uint32_t(integerIn(style["charMask"], 0, 0xFFFFFFFF, "charMask"));
+    if (style.contains("paraMask")) paraMask = std::uint32_t(integerIn(style["paraMask"], 0, 0xFFFFFFFF, "paraMask"));
+    v.setCharMask(charMask);
+    v.setParaMask(paraMask);
     return r;
+}
+
+std::vector<std::vector<std::uint8_t>> recordsFromJson(const std::vector<std::uint8_t>& text, const std::string& path) {
+    Json doc;
+    try {
+        doc = Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        throw ToolError(path + ": bad JSON: " + e.what());
+    }
+    const Json* styles = &doc;
+    if (doc.is_object() && doc.contains("format") && doc["format"] != RECORDS_FORMAT)
+        throw ToolError(path + ": \"format\" is " + doc["format"].dump() + ", not \"" + RECORDS_FORMAT + "\"");
+    if (doc.is_object() && doc.contains("version") && !(doc["version"].is_number_integer() && doc["version"].get<std::int64_t>() <= RECORDS_VERSION))
+        throw ToolError(path + ": records format version " + doc["version"].dump() + "; this qmcss reads up to " +
+                        std::to_string(RECORDS_VERSION));
+    if (doc.is_object() && doc.contains("records")) styles = &doc["records"];
+    else if (doc.is_object() && doc.contains("styles")) styles = &doc["styles"];
+    if (!styles->is_array()) throw ToolError(path + ": expected a list of styles (or an object with \"styles\")");
+    // The style table counts its records in a u16.
+    if (styles->size() > 0xFFFF)
+        throw ToolError(path + ": " + std::to_string(styles->size()) + " styles, more than the 65535 a document holds");
+    std::vector<std::vector<std::uint8_t>> records;
+    std::size_t n = 0;
+    for (const Json& style : *styles) {
+        ++n;
+        try {
+            records.push_back(recordFromJson(style).bytes);
+        } catch (const std::exception& e) {
+            std::string name = style.is_object() && style.contains("name") && style["name"].is_string()
+                                   ? " \"" + style["name"].get<std::string>().substr(0, 60) + "\"" : "";
+            throw ToolError(path + ": style " + std::to_string(n) + name + ": " + e.what());
+        }
+    }
+    return records;
 }
 
 }  // namespace qmcss

@@ -8,18 +8,46 @@
 #include <nlohmann/json.hpp>
 
 #include "hostkit/block_reader.h"
+#include "output.h"
 
 namespace qmcss {
 
 using Json = nlohmann::ordered_json;
 
+// The JSON contract: {"format": RECORDS_FORMAT, "version": RECORDS_VERSION,
+// "records": [...]}; every enum as {"value": number, "name": name}, every
+// mask as {"value": number, "set": [names]} (docs/records.md).
+constexpr const char* RECORDS_FORMAT = "qm16-records";
+constexpr int RECORDS_VERSION = 1;
+
 std::string recordText(hostkit::BlockRecord& record, std::size_t number);
 Json recordJson(hostkit::BlockRecord& record, std::size_t number);
+
+// Writes the records document as it goes: one record in memory at a time.
+class RecordJsonWriter {
+public:
+    explicit RecordJsonWriter(Output& out);
+    void add(hostkit::BlockRecord& record, std::size_t number);
+    void finish();
+    // Closes the records and adds the reader's notes as "warnings".
+    void finish(const Json& warnings);
+
+private:
+    Output& out_;
+    std::size_t count_ = 0;
+};
+
+// The records of a JSON file: the records document above, an object with
+// "styles", or a plain list; each style as recordFromJson takes it. Throws
+// ToolError naming the file, the style's number and name.
+std::vector<std::vector<std::uint8_t>> recordsFromJson(const std::vector<std::uint8_t>& text, const std::string& file);
 
 // Builds a record from one style object: name, kind (1, 2, "paragraph",
 // "character"), basedOn, fields (by the names of the field table), and
 // optionally charMask and paraMask (otherwise the bits of the fields given).
-// Throws std::runtime_error with a message on a bad style.
+// Enums are a number, a name or {"value": ...}; every number must fit the
+// field that stores it. Throws std::runtime_error with a message on a bad
+// style.
 hostkit::BlockRecord recordFromJson(const Json& style);
 
 std::string colorHex(std::uint32_t color);
