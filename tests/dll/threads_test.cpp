@@ -26,29 +26,6 @@ namespace {
 constexpr int THREADS = 16;
 constexpr int CALLS_PER_THREAD = 60;
 
-struct Job {
-    std::string name;
-    bool import = true;
-    Bytes input;  // text with its zero, or a document block
-    Sink sink = Sink::memory;
-};
-
-struct Outcome {
-    ResultCode code = 0;
-    std::string output;
-    std::string fault;
-    bool operator==(const Outcome& o) const { return code == o.code && output == o.output && fault == o.fault; }
-};
-
-Outcome run(const Job& job) {
-    if (job.import) {
-        const ImportResult r = hostImport(job.input);
-        return {r.code, std::string(r.block.begin(), r.block.end()), r.fault};
-    }
-    const ExportResult r = hostExport(job.input, job.sink);
-    return {r.code, r.text, r.fault};
-}
-
 // The sheets' imports, and exports of documents made of their records.
 std::vector<Job> corpusJobs(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> sheets;
@@ -83,7 +60,7 @@ TEST(Threads, SixteenThreadsOnTheCorpusGiveTheSerialResults) {
     ASSERT_GE(jobs.size(), 3u);
     std::vector<Outcome> serial;
     for (const Job& j : jobs) {
-        serial.push_back(run(j));
+        serial.push_back(runJob(j));
         EXPECT_EQ(serial.back().fault, "") << j.name;
     }
 
@@ -101,7 +78,7 @@ TEST(Threads, SixteenThreadsOnTheCorpusGiveTheSerialResults) {
             for (int k = 0; k < CALLS_PER_THREAD; ++k) {
                 const std::size_t i = (std::size_t(7 * t) + std::size_t(k) * std::size_t(2 * (t % 4) + 1)) % n;
                 order[t].push_back(i);
-                results[t].push_back(run(jobs[i]));
+                results[t].push_back(runJob(jobs[i]));
             }
         });
     }

@@ -19,20 +19,6 @@ namespace {
 constexpr int THREADS = 8;
 constexpr int ROUNDS = 3;
 
-struct Job {
-    std::string name;
-    bool import = true;
-    Bytes input;  // text with its zero, or a document block
-    Sink sink = Sink::memory;
-};
-
-struct Outcome {
-    ResultCode code = 0;
-    std::string output;
-    std::string fault;
-    bool operator==(const Outcome& o) const { return code == o.code && output == o.output && fault == o.fault; }
-};
-
 std::vector<Job> jobs() {
     std::vector<Job> all;
     for (const Sample& s : sampleStyleSheets()) {
@@ -59,22 +45,13 @@ std::vector<std::unique_ptr<GlobalBlock>> documentsFor(const std::vector<Job>& a
     return blocks;
 }
 
-Outcome run(const Job& job, const GlobalBlock* document) {
-    if (job.import) {
-        const ImportResult r = hostImport(job.input);
-        return {r.code, std::string(r.block.begin(), r.block.end()), r.fault};
-    }
-    const ExportResult r = hostExport(document->get(), job.sink);
-    return {r.code, r.text, r.fault};
-}
-
 TEST(Concurrency, EightThreadsGiveTheSequentialResults) {
     const std::vector<Job> all = jobs();
     std::vector<Outcome> expected;
     {
         const auto blocks = documentsFor(all);
         for (std::size_t i = 0; i < all.size(); ++i) {
-            expected.push_back(run(all[i], blocks[i].get()));
+            expected.push_back(runJob(all[i], blocks[i] ? blocks[i]->get() : nullptr));
             EXPECT_EQ(expected.back().fault, "") << all[i].name;
         }
     }
@@ -96,7 +73,7 @@ TEST(Concurrency, EightThreadsGiveTheSequentialResults) {
                     const std::size_t start = std::size_t(t * 5 + r) % n;
                     const std::size_t i = (t % 2 ? start + k : start + n - k) % n;
                     order[t].push_back(i);
-                    results[t].push_back(run(all[i], blocks[i].get()));
+                    results[t].push_back(runJob(all[i], blocks[i] ? blocks[i]->get() : nullptr));
                 }
             }
         });

@@ -169,4 +169,13 @@ Bytes utf16Text(const std::string& text, bool bigEndian) {
     return out;
 }
 
+Outcome runJob(const Job& job, platform::MemHandle document) {
+    if (job.import) {
+        const ImportResult r = hostImport(job.input);
+        return {r.code, std::string(r.block.begin(), r.block.end()), r.fault};
+    }
+    const ExportResult r = document ? hostExport(document, job.sink) : hostExport(job.input, job.sink);
+    return {r.code, r.text, r.fault};
+}
+
 }  // namespace qm::test

@@ -62,6 +62,27 @@ ExportResult hostExport(platform::MemHandle document, Sink sink, const AroundCal
 // Exports the bytes in a global block of exactly their size.
 ExportResult hostExport(const Bytes& document, Sink sink, const AroundCall& around = {});
 
+// One call of a mixed run of imports and exports, for the tests that run
+// many at once and compare them with the same calls one after another.
+struct Job {
+    std::string name;
+    bool import = true;
+    Bytes input;  // text with its zero, or a document block
+    Sink sink = Sink::memory;
+};
+
+// What a job gave: its code, its output and the first broken promise.
+struct Outcome {
+    ResultCode code = 0;
+    std::string output;
+    std::string fault;
+    bool operator==(const Outcome& o) const { return code == o.code && output == o.output && fault == o.fault; }
+};
+
+// Runs a job; an export runs on document when given (a block the caller
+// owns), else on a fresh block of the job's bytes.
+Outcome runJob(const Job& job, platform::MemHandle document = nullptr);
+
 // Text as UTF-16 behind its byte-order mark, each char one unit, with a
 // zero unit at the end.
 Bytes utf16Text(const std::string& text, bool bigEndian);
