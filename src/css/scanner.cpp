@@ -138,19 +138,6 @@ bool copyRun(std::string_view s, std::size_t& cursor, std::string& out, const st
     return true;
 }
 
-// How the skip of an at-rule's block treats a byte: whether it can open or
-// close a block, a string or a comment.
-std::array<bool, 256> makeAtBlockStops() {
-    std::array<bool, 256> t{};
-    for (unsigned char c : {'{', '}', '"', '\'', '/', '\0'}) t[c] = true;
-    return t;
-}
-
-const std::array<bool, 256>& atBlockStops() {
-    static const std::array<bool, 256> table = makeAtBlockStops();
-    return table;
-}
-
 }  // namespace
 
 bool Scanner::loadText(const char* text) {
@@ -258,12 +245,13 @@ void Scanner::scanChunkInPlace() {
 // "}" that matches it, or to the end of the text. Braces inside strings and
 // comments do not count.
 void Scanner::skipAtRuleBlock() {
-    const std::array<bool, 256>& stops = atBlockStops();
     const std::size_t n = sourceText.size();
     const char* const s = sourceText.data();  // followed by its zero byte
     std::size_t depth = 1;
     while (cursor < n) {
-        while (!stops[static_cast<unsigned char>(s[cursor])]) ++cursor;
+        // The C library's span search takes many bytes at a step; the text
+        // ends in a zero byte, where it stops.
+        cursor += std::strcspn(s + cursor, "{}\"'/");
         if (cursor >= n) break;
         const char c = s[cursor];
         if (c == '{') {
@@ -279,13 +267,11 @@ void Scanner::skipAtRuleBlock() {
             } else {
                 ++cursor;
             }
-        } else if (c == '"' || c == '\'') {
+        } else {
             // A string ends at its quote, or unclosed at a line feed.
             for (++cursor; cursor < n && s[cursor] != c && s[cursor] != '\n'; ++cursor)
                 if (s[cursor] == '\\' && cursor + 1 < n) ++cursor;
             if (cursor < n) ++cursor;
-        } else {
-            ++cursor;  // a zero byte inside the text cannot be: loadText stops at the first
         }
     }
     cursor = n;
