@@ -236,6 +236,10 @@ ColorTest testColor(std::string_view text) {
     text = trimmedRight(text);
     const std::size_t n = text.size();
     if (n <= 2) return {false, n, false};
+    // rgba() carries an alpha that no host colour can hold, and no colour
+    // of the host comes of it: as a value the reader does not know, it
+    // leaves an earlier declaration standing (a sheet's fallback colour).
+    if (startsWith(text, "rgba(")) return {false, n, false};
     if (startsWith(text, "rgb")) return {true, n, false};  // nothing else of it is examined
     if (text[0] == '#') {
         if (n != 4 && n != 7) return {false, n, false};

@@ -35,6 +35,8 @@ TEST(Cascade, ImportantDeclarationsHoldAgainstLaterNormalOnes) {
         // A shorthand's longhands are all important.
         {"p{margin:1px !important}p{margin-left:2px}", PROP_MARGIN_LEFT, "1px", 1},
         {"p{margin:1px !important}p{margin-top:2px !important}", PROP_MARGIN_TOP, "2px", 2},
+        // A value the reader does not take leaves the earlier one standing.
+        {"p{color:red;color:rgba(0,0,255,.5)}", PROP_COLOR, "red", 1},
         // A piece read again is as important as the first time.
         {"p{color:red !important}q{color:red !important}p{color:blue}", PROP_COLOR, "red", 1},
     };

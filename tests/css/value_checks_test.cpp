@@ -59,6 +59,9 @@ TEST(ValueChecks, AcceptanceTable) {
         {"color", "RED", true},
         {"color", "rgb(0,0,0)", true},
         {"color", "rgbanything", true},
+        // rgba() gives no host colour: it is no colour here either.
+        {"color", "rgba(0,0,0,.5)", false},
+        {"background-color", "rgba(255, 255, 255, 0.15)", false},
         {"color", "#1234", false},
         {"content", "\"x\"", false},
         {"counter-increment", "x", false},
