@@ -30,12 +30,18 @@ namespace {
 namespace fs = std::filesystem;
 namespace platform = qm::platform;
 
+// The real sheets beside the checkout, then sheets of our own written in
+// their style (tests/corpus/sheets).
 std::vector<fs::path> corpusSheets() {
     std::vector<fs::path> sheets;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(QM_CORPUS_DIR, ec))
-        if (entry.path().extension() == ".css") sheets.push_back(entry.path());
-    std::sort(sheets.begin(), sheets.end());
+    for (const char* folder : {QM_CORPUS_DIR, QM_OWN_SHEETS_DIR}) {
+        std::vector<fs::path> found;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(folder, ec))
+            if (entry.path().extension() == ".css") found.push_back(entry.path());
+        std::sort(found.begin(), found.end());
+        sheets.insert(sheets.end(), found.begin(), found.end());
+    }
     return sheets;
 }
 
