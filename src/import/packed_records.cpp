@@ -26,10 +26,24 @@ void PackedRecords::add(const std::uint8_t* record, std::size_t n) {
     out[0] = n;
     std::size_t k = 2;
     std::uint64_t mask = 0;
-    for (std::size_t w = 0; w < head; ++w) {
+    std::size_t w = 0;
+    // Most of a head is zero: four words at a time are looked at together,
+    // and only a group with a non-zero word is gone through word by word.
+    for (; w + 4 <= head; w += 4) {
+        std::uint64_t group[4];
+        std::memcpy(group, record + 8 * w, sizeof group);
+        if ((group[0] | group[1] | group[2] | group[3]) == 0) continue;
+        for (std::size_t i = 0; i < 4; ++i) {
+            // Stored in any case, kept only when not zero: no branch.
+            out[k] = group[i];
+            const bool kept = group[i] != 0;
+            k += kept;
+            mask |= std::uint64_t(kept) << (w + i);
+        }
+    }
+    for (; w < head; ++w) {
         std::uint64_t word;
         std::memcpy(&word, record + 8 * w, 8);
-        // Stored in any case, kept only when not zero: no branch.
         out[k] = word;
         const bool kept = word != 0;
         k += kept;
