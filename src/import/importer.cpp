@@ -165,8 +165,12 @@ void CssImporter::decodeUtf8(const char* text) {
     if (bytes + 1 > MAX_TEXT_UNITS) raise(FLT_ERR_INPUT);
     const auto high = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
     const char* const end = text + bytes;
-    // The first byte of 0x80 or more from p, eight bytes at a step.
+    // The first byte of 0x80 or more from p, 32 bytes and then eight bytes
+    // at a step.
     const auto firstHigh = [&](const char* p) {
+        while (end - p >= 32 &&
+               ((load64(p) | load64(p + 8) | load64(p + 16) | load64(p + 24)) & 0x8080808080808080ull) == 0)
+            p += 32;
         while (end - p >= 8 && (load64(p) & 0x8080808080808080ull) == 0) p += 8;
         return std::find_if(p, end, high);
     };
