@@ -223,6 +223,7 @@ void CssImporter::run() {
     sheet_.finishReading();
     for (std::size_t i = 0; i < sheet_.nameCount(); ++i) convertName(i);
     sheet_.release();
+    memo_.release();
     finishBlock();
 }
 
@@ -260,9 +261,31 @@ void CssImporter::convertName(std::size_t index) {
     if (!narrow && names_.insert(std::u16string_view(name_.data(), nameUnits_ - 1))) return;
 
     beginRecord(narrow ? selectorText.data() : nullptr);
-    sheet_.resolve(index, values_);
-    MapContext ctx(sheet_, index, values_, *this, wideScratch_, &valueCache_);
-    mapDeclarations(ctx);
+    const std::size_t entriesFrom = recordBytes_;
+    RecordMemo::Probe probe;
+    // A name without declarations costs next to nothing to map.
+    const std::size_t pieceCount = sheet_.piecesOf(index, pieces_);
+    const bool keyed = pieceCount != Stylesheet::NO_PIECES && pieceCount != 0;
+    const std::span<const std::uint32_t> key(pieces_.data(), keyed ? pieceCount : 0);
+    if (keyed) probe = memo_.find(key);
+    if (probe.record != RecordMemo::NONE) {
+        // An earlier name had the same declarations: its record but for the
+        // name, which is in place already.
+        RecordView rec = fixed_.view();
+        const std::uint32_t length = rec.recordLength();
+        const std::uint16_t nameBytes = rec.nameBytes();
+        std::memcpy(fixed_.bytes.data(), memo_.fixedPart(probe.record), RECORD_FIXED_BYTES);
+        rec.setRecordLength(length);
+        rec.setNameBytes(nameBytes);
+        const std::span<const std::uint8_t> entries = memo_.entries(probe.record);
+        if (!entries.empty()) appendBytes(entries.data(), entries.size());
+    } else {
+        sheet_.resolve(index, values_);
+        MapContext ctx(sheet_, index, values_, *this, wideScratch_, &valueCache_);
+        mapDeclarations(ctx);
+        if (keyed)
+            memo_.remember(probe, key, fixed_.bytes.data(), record_.get() + entriesFrom, recordBytes_ - entriesFrom);
+    }
     // Only now are recordLength and the other fixed fields final.
     std::memcpy(record_.get(), fixed_.bytes.data(), RECORD_FIXED_BYTES);
     keepRecord();

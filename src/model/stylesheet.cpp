@@ -230,6 +230,17 @@ void Stylesheet::declarationsFor(std::size_t index, Declarations& out) const {
         });
 }
 
+std::size_t Stylesheet::piecesOf(std::size_t index, std::span<std::uint32_t> out) const {
+    std::size_t count = 0;
+    for (std::uint32_t u = names_[index].firstUse; u != NONE; u = uses_[u].next) {
+        const std::uint32_t rule = uses_[u].rule;
+        const std::uint32_t first = ruleStart_[rule], end = ruleStart_[rule + 1];
+        if (end - first > out.size() - count) return NO_PIECES;
+        for (std::uint32_t r = first; r < end; ++r) out[count++] = refs_[r];
+    }
+    return count;
+}
+
 void Stylesheet::finishReading() {
     std::string().swap(memoText_);
     std::vector<Memo>().swap(memos_);

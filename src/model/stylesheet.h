@@ -24,6 +24,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -201,6 +202,13 @@ public:
     // property is left out. A rule that holds the name twice counts once.
     using Declarations = std::vector<std::pair<PropertyId, std::string_view>>;
     void declarationsFor(std::size_t index, Declarations& out) const;
+    // The numbers of the pieces of every rule holding a name, rule after
+    // rule, into out; returns how many there are, or NO_PIECES when they do
+    // not fit (out is then unspecified). Two names with the same pieces
+    // have the same resolution and the same declarations, views of the
+    // same texts.
+    static constexpr std::size_t NO_PIECES = std::size_t(-1);
+    std::size_t piecesOf(std::size_t index, std::span<std::uint32_t> out) const;
 
 private:
     static constexpr std::uint32_t NONE = 0xFFFFFFFF;
