@@ -238,7 +238,6 @@ private:
     struct Name {
         std::uint32_t offset;    // text in nameText_
         std::uint32_t length;
-        std::uint32_t hash;
         std::uint32_t lastRule;  // the last rule that holds it
         std::uint32_t firstUse;  // its first entry in uses_
         std::uint32_t lastUse;   // its last entry in uses_
@@ -282,7 +281,10 @@ private:
     std::string nameText_;                       // each distinct selector text and a zero byte
     std::vector<Name> names_;                    // in the order of first appearance
     std::vector<Use> uses_;                      // the rules of every name
-    std::vector<std::uint32_t> slots_;           // open addressing: NONE empty, else index into names_
+    // Open addressing: EMPTY_SLOT, else a name's hash in the high half and
+    // its index into names_ in the low half.
+    static constexpr std::uint64_t EMPTY_SLOT = ~std::uint64_t(0);
+    std::vector<std::uint64_t> slots_;
     bool nonAsciiNames_ = false;                 // some name holds a byte >= 0x80
     bool important_ = false;                     // what setImportant said last
 
