@@ -268,23 +268,25 @@ void CssImporter::convertName(std::size_t index) {
     const bool keyed = pieceCount != Stylesheet::NO_PIECES && pieceCount != 0;
     const std::span<const std::uint32_t> key(pieces_.data(), keyed ? pieceCount : 0);
     if (keyed) probe = memo_.find(key);
-    if (probe.record != RecordMemo::NONE) {
+    if (memo_.kept(probe)) {
         // An earlier name had the same declarations: its record but for the
         // name, which is in place already.
         RecordView rec = fixed_.view();
         const std::uint32_t length = rec.recordLength();
         const std::uint16_t nameBytes = rec.nameBytes();
-        std::memcpy(fixed_.bytes.data(), memo_.fixedPart(probe.record), RECORD_FIXED_BYTES);
+        std::memcpy(fixed_.bytes.data(), memo_.fixedPart(probe), RECORD_FIXED_BYTES);
         rec.setRecordLength(length);
         rec.setNameBytes(nameBytes);
-        const std::span<const std::uint8_t> entries = memo_.entries(probe.record);
+        const std::span<const std::uint8_t> entries = memo_.entries(probe);
         if (!entries.empty()) appendBytes(entries.data(), entries.size());
     } else {
         sheet_.resolve(index, values_);
         MapContext ctx(sheet_, index, values_, *this, wideScratch_, &valueCache_);
         mapDeclarations(ctx);
-        if (keyed)
-            memo_.remember(probe, key, fixed_.bytes.data(), record_.get() + entriesFrom, recordBytes_ - entriesFrom);
+        if (probe.key == RecordMemo::NONE)
+            memo_.note(probe, key);
+        else
+            memo_.keep(probe, fixed_.bytes.data(), record_.get() + entriesFrom, recordBytes_ - entriesFrom);
     }
     // Only now are recordLength and the other fixed fields final.
     std::memcpy(record_.get(), fixed_.bytes.data(), RECORD_FIXED_BYTES);

@@ -10,9 +10,13 @@
 // many selectors (a selector list, or the same block written again), so
 // the memo lets a record copy what an earlier one was mapped to.
 //
+// A key met the first time is only noted; the record of a key met again is
+// kept, and copied from the third time on. So a sheet whose blocks all
+// differ costs a look-up and a few words per record, never a copy.
+//
 // It stays small whatever the text: keys of more than MOST_PIECES pieces,
-// records with more than MOST_ENTRY_BYTES of entries, and records beyond
-// MOST_RECORDS are not remembered.
+// records with more than MOST_ENTRY_BYTES of entries, and keys beyond
+// MOST_KEYS are not remembered.
 #pragma once
 
 #include <cstddef>
@@ -26,48 +30,52 @@ namespace qm {
 
 class RecordMemo {
 public:
-    static constexpr std::size_t MOST_PIECES = 64;
+    static constexpr std::size_t MOST_PIECES = 8;
     static constexpr std::size_t MOST_ENTRY_BYTES = 1024;
-    static constexpr std::size_t MOST_RECORDS = 4096;
+    static constexpr std::size_t MOST_KEYS = 4096;
     static constexpr std::uint32_t NONE = 0xFFFFFFFF;
 
-    // Where the record of a key is, or where it would go.
+    // Where a key is, or where it would go.
     struct Probe {
-        std::uint32_t slot = NONE;    // its slot; NONE when the memo takes no more
-        std::uint32_t record = NONE;  // the remembered record; NONE when there is none
+        std::uint32_t slot = NONE;  // its slot; NONE when the memo takes no more keys
+        std::uint32_t key = NONE;   // the key's entry; NONE when the key is new
     };
 
     // Looks the key (a sequence of piece numbers) up.
     Probe find(std::span<const std::uint32_t> key);
-    // The fixed part of a remembered record (RECORD_FIXED_BYTES bytes) and
-    // its entries.
-    const std::uint8_t* fixedPart(std::uint32_t record) const { return bytes_.data() + records_[record].bytes; }
-    std::span<const std::uint8_t> entries(std::uint32_t record) const {
-        return {bytes_.data() + records_[record].bytes + RECORD_FIXED_BYTES, records_[record].entryBytes};
+    // Whether the record of the key found is kept.
+    bool kept(const Probe& probe) const { return probe.key != NONE && keys_[probe.key].bytes != NONE; }
+    // The fixed part of a kept record (RECORD_FIXED_BYTES bytes) and its
+    // entries.
+    const std::uint8_t* fixedPart(const Probe& probe) const { return bytes_.data() + keys_[probe.key].bytes; }
+    std::span<const std::uint8_t> entries(const Probe& probe) const {
+        const Key& k = keys_[probe.key];
+        return {bytes_.data() + k.bytes + RECORD_FIXED_BYTES, k.entryBytes};
     }
-    // Remembers the record of key, which find gave probe for (with no
-    // record), unless a bound keeps it out. Allocation failure raises
-    // std::bad_alloc and leaves the memo able to answer as before.
-    void remember(const Probe& probe, std::span<const std::uint32_t> key, const std::uint8_t* fixed,
-                  const std::uint8_t* entries, std::size_t entryBytes);
-    // Frees everything.
+    // Notes a key that find did not find, unless the memo takes no more.
+    void note(const Probe& probe, std::span<const std::uint32_t> key);
+    // Keeps the record of a key found, but not kept, unless its entries are
+    // too long.
+    void keep(const Probe& probe, const std::uint8_t* fixed, const std::uint8_t* entries, std::size_t entryBytes);
+    // Frees everything. Allocation failure in note and keep raises
+    // std::bad_alloc and leaves the memo answering as before.
     void release();
 
 private:
-    void grow();
-    struct Record {
+    struct Key {
         std::uint32_t hash;
-        std::uint32_t key;         // first piece number in keys_
-        std::uint32_t keyLength;
-        std::uint32_t bytes;       // fixed part, then entries, in bytes_
+        std::uint32_t pieces;      // first piece number in pieces_
+        std::uint32_t length;      // pieces
+        std::uint32_t bytes;       // fixed part, then entries, in bytes_; NONE until kept
         std::uint32_t entryBytes;
     };
     static std::uint32_t hashOf(std::span<const std::uint32_t> key);
+    void grow();
 
-    std::vector<std::uint32_t> slots_;  // NONE when empty, else an index into records_; at most half full
-    std::vector<Record> records_;
-    std::vector<std::uint32_t> keys_;   // the keys, back to back
-    std::vector<std::uint8_t> bytes_;   // the records' fixed parts and entries, back to back
+    std::vector<std::uint32_t> slots_;   // NONE when empty, else an index into keys_; at most half full
+    std::vector<Key> keys_;
+    std::vector<std::uint32_t> pieces_;  // the keys' pieces, back to back
+    std::vector<std::uint8_t> bytes_;    // the kept records' fixed parts and entries, back to back
 };
 
 }  // namespace qm
