@@ -33,13 +33,18 @@ void PackedRecords::add(const std::uint8_t* record, std::size_t n) {
         std::uint64_t group[4];
         std::memcpy(group, record + 8 * w, sizeof group);
         if ((group[0] | group[1] | group[2] | group[3]) == 0) continue;
-        for (std::size_t i = 0; i < 4; ++i) {
-            // Stored in any case, kept only when not zero: no branch.
-            out[k] = group[i];
-            const bool kept = group[i] != 0;
-            k += kept;
-            mask |= std::uint64_t(kept) << (w + i);
-        }
+        // Each word is stored in any case and kept only when not zero: no
+        // branch, and the group's four bits go into the mask at once.
+        const unsigned kept0 = group[0] != 0, kept1 = group[1] != 0, kept2 = group[2] != 0, kept3 = group[3] != 0;
+        out[k] = group[0];
+        k += kept0;
+        out[k] = group[1];
+        k += kept1;
+        out[k] = group[2];
+        k += kept2;
+        out[k] = group[3];
+        k += kept3;
+        mask |= std::uint64_t(kept0 | kept1 << 1 | kept2 << 2 | kept3 << 3) << w;
     }
     for (; w < head; ++w) {
         std::uint64_t word;
