@@ -10,6 +10,7 @@
 #include "import/importer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -263,12 +264,15 @@ void CssImporter::convertName(std::size_t index) {
     beginRecord(narrow ? selectorText.data() : nullptr);
     const std::size_t entriesFrom = recordBytes_;
     RecordMemo::Probe probe;
-    // A name without declarations costs next to nothing to map.
+    // A name without pieces has no declarations: no values, so the mapping
+    // would write nothing, and nothing to remember.
     const std::size_t pieceCount = sheet_.piecesOf(index, pieces_);
     const bool keyed = pieceCount != Stylesheet::NO_PIECES && pieceCount != 0;
     const std::span<const std::uint32_t> key(pieces_.data(), keyed ? pieceCount : 0);
     if (keyed) probe = memo_.find(key);
-    if (memo_.kept(probe)) {
+    if (pieceCount == 0) {
+        // The record keeps the fixed part beginRecord gave it.
+    } else if (memo_.kept(probe)) {
         // An earlier name had the same declarations: its record but for the
         // name, which is in place already.
         RecordView rec = fixed_.view();
@@ -309,7 +313,17 @@ void CssImporter::beginRecord(const char* narrow) {
     appendSpace(RECORD_FIXED_BYTES);
     std::uint8_t* out = appendSpace(2 * nameUnits_);
     if (narrow) {
-        for (std::size_t i = 0; i < nameUnits_; ++i) {
+        std::size_t i = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Four bytes at a step, each spread to the low byte of its unit.
+            for (; i + 4 <= nameUnits_; i += 4) {
+                std::uint64_t units = load32(narrow + i);
+                units = (units | units << 16) & 0x0000FFFF0000FFFFull;
+                units = (units | units << 8) & 0x00FF00FF00FF00FFull;
+                std::memcpy(out + 2 * i, &units, 8);
+            }
+        }
+        for (; i < nameUnits_; ++i) {
             out[2 * i] = static_cast<std::uint8_t>(narrow[i]);
             out[2 * i + 1] = 0;
         }
