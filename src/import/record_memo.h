@@ -16,7 +16,8 @@
 //
 // It stays small whatever the text: keys of more than MOST_PIECES pieces,
 // records with more than MOST_ENTRY_BYTES of entries, and keys beyond
-// MOST_KEYS are not remembered.
+// MOST_KEYS are not remembered. A kept record stands for at least two in
+// the output, so the memo never holds more than half the records' bytes.
 #pragma once
 
 #include <cstddef>
@@ -53,12 +54,13 @@ public:
         return {bytes_.data() + k.bytes + RECORD_FIXED_BYTES, k.entryBytes};
     }
     // Notes a key that find did not find, unless the memo takes no more.
+    // Allocation failure raises std::bad_alloc and leaves the memo as it
+    // was.
     void note(const Probe& probe, std::span<const std::uint32_t> key);
-    // Keeps the record of a key found, but not kept, unless its entries are
-    // too long.
+    // Keeps the record of a key found but not kept, unless its entries are
+    // too long. Allocation failure as for note.
     void keep(const Probe& probe, const std::uint8_t* fixed, const std::uint8_t* entries, std::size_t entryBytes);
-    // Frees everything. Allocation failure in note and keep raises
-    // std::bad_alloc and leaves the memo answering as before.
+    // Frees everything.
     void release();
 
 private:
