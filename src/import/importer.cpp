@@ -221,11 +221,13 @@ void CssImporter::run() {
     // the name set. What only the reading of rules needed goes before the
     // records are made, and the rest of the sheet before the output block
     // is allocated, so that neither is held beside what comes after it.
+    // The memo of mapped records stays until the block is written: the
+    // store refers to it.
     sheet_.finishReading();
     for (std::size_t i = 0; i < sheet_.nameCount(); ++i) convertName(i);
     sheet_.release();
-    memo_.release();
     finishBlock();
+    memo_.release();
 }
 
 // Produces the record of one selector text unless an earlier text gave the
@@ -273,16 +275,13 @@ void CssImporter::convertName(std::size_t index) {
     if (pieceCount == 0) {
         // The record keeps the fixed part beginRecord gave it.
     } else if (memo_.kept(probe)) {
-        // An earlier name had the same declarations: its record but for the
-        // name, which is in place already.
-        RecordView rec = fixed_.view();
-        const std::uint32_t length = rec.recordLength();
-        const std::uint16_t nameBytes = rec.nameBytes();
-        std::memcpy(fixed_.bytes.data(), memo_.fixedPart(probe), RECORD_FIXED_BYTES);
-        rec.setRecordLength(length);
-        rec.setNameBytes(nameBytes);
-        const std::span<const std::uint8_t> entries = memo_.entries(probe);
-        if (!entries.empty()) appendBytes(entries.data(), entries.size());
+        // An earlier name had the same declarations: the record is that
+        // one's but for the name, which is in place already, and is kept
+        // as a reference to the memo.
+        const std::size_t n = recordBytes_ + memo_.entries(probe).size();
+        requireBlockRoom(n);
+        packed_.addShared(memo_.shared(probe), record_.get() + RECORD_FIXED_BYTES, recordBytes_ - RECORD_FIXED_BYTES, n);
+        return;
     } else {
         sheet_.resolve(index, values_);
         MapContext ctx(sheet_, index, values_, *this, wideScratch_, &valueCache_);
@@ -394,7 +393,7 @@ void CssImporter::finishBlock() {
         storeU32(header + 8, IMPORT_FIXED_VALUE);
         storeU32(header + 12, recordCount_);
         // The block is zero-filled, as the store needs.
-        packed_.unpackInto(header + IMPORT_HEADER_BYTES);
+        packed_.unpackInto(header + IMPORT_HEADER_BYTES, &memo_);
     }
     // The host's pointer may be unaligned.
     std::memcpy(phStyles_, &block_, sizeof block_);

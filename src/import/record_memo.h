@@ -8,7 +8,8 @@
 // sequence of pieces get the same fixed part (but for recordLength and
 // nameBytes) and the same entries. Style sheets give the same block to
 // many selectors (a selector list, or the same block written again), so
-// the memo lets a record copy what an earlier one was mapped to.
+// the memo lets a record copy what an earlier one was mapped to; the
+// packed store keeps such a record as its name and a reference here.
 //
 // A key met the first time is only noted; the record of a key met again is
 // kept, and copied from the third time on. So a sheet whose blocks all
@@ -17,7 +18,9 @@
 // It stays small whatever the text: keys of more than MOST_PIECES pieces,
 // records with more than MOST_ENTRY_BYTES of entries, and keys beyond
 // MOST_KEYS are not remembered. A kept record stands for at least two in
-// the output, so the memo never holds more than half the records' bytes.
+// the output, so the memo never holds more than half the records' bytes,
+// and the packed store holds no more than a name for the records from the
+// third on.
 #pragma once
 
 #include <cstddef>
@@ -26,10 +29,11 @@
 #include <vector>
 
 #include "base/host_record.h"
+#include "import/packed_records.h"
 
 namespace qm {
 
-class RecordMemo {
+class RecordMemo : public PackedRecords::SharedParts {
 public:
     static constexpr std::size_t MOST_PIECES = 8;
     static constexpr std::size_t MOST_ENTRY_BYTES = 1024;
@@ -52,6 +56,15 @@ public:
     std::span<const std::uint8_t> entries(const Probe& probe) const {
         const Key& k = keys_[probe.key];
         return {bytes_.data() + k.bytes + RECORD_FIXED_BYTES, k.entryBytes};
+    }
+    // The number of the kept record of the key found, for the packed
+    // store, which takes its parts from here (SharedParts).
+    std::uint32_t shared(const Probe& probe) const { return probe.key; }
+    const std::uint8_t* sharedFixedPart(std::uint32_t shared) const override {
+        return bytes_.data() + keys_[shared].bytes;
+    }
+    std::span<const std::uint8_t> sharedEntries(std::uint32_t shared) const override {
+        return entries(Probe{NONE, shared});
     }
     // Notes a key that find did not find, unless the memo takes no more.
     // Allocation failure raises std::bad_alloc and leaves the memo as it
