@@ -4,6 +4,8 @@
 #include "export/mapping.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <tuple>
 
@@ -213,26 +215,42 @@ Reduction reduceAgainstBasedOn(StyleRecords& records, std::size_t index, const R
 // result as the conversion.
 void appendSelectorForName(std::string& out, std::u16string_view name) {
     if (name.empty()) return;
+    // What each byte below 0x80 becomes in the selector: itself, '_' for a
+    // space, and kRefused for a byte no selector may hold.
+    static constexpr unsigned char kRefused = 0xFF;
+    static constexpr std::array<unsigned char, 0x80> kNarrow = [] {
+        std::array<unsigned char, 0x80> t{};
+        for (std::size_t c = 0; c < t.size(); ++c) t[c] = static_cast<unsigned char>(c);
+        for (unsigned char c : std::string_view("#{}/@\\")) t[c] = kRefused;
+        t[' '] = '_';
+        return t;
+    }();
     const std::size_t start = out.size();
     char16_t high = 0;
     for (char16_t unit : name) high |= unit;
     if (high < 0x80) {
         out.resize(start + name.size());
-        for (std::size_t i = 0; i < name.size(); ++i) out[start + i] = static_cast<char>(name[i]);
-    } else {
-        // Names are at most 32767 units (nameBytes is 16-bit), so the counts fit.
-        const int units = int(name.size());
-        out.resize(start + 3 * name.size());
-        int written = platform::wideToAnsi(name.data(), units, out.data() + start, 3 * units);
-        if (written <= 0) {
-            const int needed = platform::wideToAnsi(name.data(), units, nullptr, 0);
-            if (needed <= 0) raise(FLT_ERR_GENERAL);
-            out.resize(start + std::size_t(needed));
-            written = platform::wideToAnsi(name.data(), units, out.data() + start, needed);
-            if (written <= 0) raise(FLT_ERR_GENERAL);
+        bool refused = false;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const unsigned char c = kNarrow[name[i]];
+            refused |= c == kRefused;
+            out[start + i] = static_cast<char>(c);
         }
-        out.resize(start + std::size_t(written));
+        if (refused) raise(FLT_ERR_STYLENAME);
+        return;
     }
+    // Names are at most 32767 units (nameBytes is 16-bit), so the counts fit.
+    const int units = int(name.size());
+    out.resize(start + 3 * name.size());
+    int written = platform::wideToAnsi(name.data(), units, out.data() + start, 3 * units);
+    if (written <= 0) {
+        const int needed = platform::wideToAnsi(name.data(), units, nullptr, 0);
+        if (needed <= 0) raise(FLT_ERR_GENERAL);
+        out.resize(start + std::size_t(needed));
+        written = platform::wideToAnsi(name.data(), units, out.data() + start, needed);
+        if (written <= 0) raise(FLT_ERR_GENERAL);
+    }
+    out.resize(start + std::size_t(written));
     for (std::size_t i = start; i < out.size(); ++i) {
         switch (out[i]) {
         case '#':

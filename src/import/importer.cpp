@@ -10,6 +10,7 @@
 #include "import/importer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -165,8 +166,12 @@ void CssImporter::decodeUtf8(const char* text) {
     if (bytes + 1 > MAX_TEXT_UNITS) raise(FLT_ERR_INPUT);
     const auto high = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
     const char* const end = text + bytes;
-    // The first byte of 0x80 or more from p, eight bytes at a step.
+    // The first byte of 0x80 or more from p, 32 bytes and then eight bytes
+    // at a step.
     const auto firstHigh = [&](const char* p) {
+        while (end - p >= 32 &&
+               ((load64(p) | load64(p + 8) | load64(p + 16) | load64(p + 24)) & 0x8080808080808080ull) == 0)
+            p += 32;
         while (end - p >= 8 && (load64(p) & 0x8080808080808080ull) == 0) p += 8;
         return std::find_if(p, end, high);
     };
@@ -216,10 +221,13 @@ void CssImporter::run() {
     // the name set. What only the reading of rules needed goes before the
     // records are made, and the rest of the sheet before the output block
     // is allocated, so that neither is held beside what comes after it.
+    // The memo of mapped records stays until the block is written: the
+    // store refers to it.
     sheet_.finishReading();
     for (std::size_t i = 0; i < sheet_.nameCount(); ++i) convertName(i);
     sheet_.release();
     finishBlock();
+    memo_.release();
 }
 
 // Produces the record of one selector text unless an earlier text gave the
@@ -256,9 +264,33 @@ void CssImporter::convertName(std::size_t index) {
     if (!narrow && names_.insert(std::u16string_view(name_.data(), nameUnits_ - 1))) return;
 
     beginRecord(narrow ? selectorText.data() : nullptr);
-    sheet_.resolve(index, values_);
-    MapContext ctx(sheet_, index, values_, *this, wideScratch_, &valueCache_);
-    mapDeclarations(ctx);
+    const std::size_t entriesFrom = recordBytes_;
+    RecordMemo::Probe probe;
+    // A name without pieces has no declarations: no values, so the mapping
+    // would write nothing, and nothing to remember.
+    const std::size_t pieceCount = sheet_.piecesOf(index, pieces_);
+    const bool keyed = pieceCount != Stylesheet::NO_PIECES && pieceCount != 0;
+    const std::span<const std::uint32_t> key(pieces_.data(), keyed ? pieceCount : 0);
+    if (keyed) probe = memo_.find(key);
+    if (pieceCount == 0) {
+        // The record keeps the fixed part beginRecord gave it.
+    } else if (memo_.kept(probe)) {
+        // An earlier name had the same declarations: the record is that
+        // one's but for the name, which is in place already, and is kept
+        // as a reference to the memo.
+        const std::size_t n = recordBytes_ + memo_.entries(probe).size();
+        requireBlockRoom(n);
+        packed_.addShared(memo_.shared(probe), record_.get() + RECORD_FIXED_BYTES, recordBytes_ - RECORD_FIXED_BYTES, n);
+        return;
+    } else {
+        sheet_.resolve(index, values_);
+        MapContext ctx(sheet_, index, values_, *this, wideScratch_, &valueCache_);
+        mapDeclarations(ctx);
+        if (probe.key == RecordMemo::NONE)
+            memo_.note(probe, key);
+        else
+            memo_.keep(probe, fixed_.bytes.data(), record_.get() + entriesFrom, recordBytes_ - entriesFrom);
+    }
     // Only now are recordLength and the other fixed fields final.
     std::memcpy(record_.get(), fixed_.bytes.data(), RECORD_FIXED_BYTES);
     keepRecord();
@@ -280,7 +312,17 @@ void CssImporter::beginRecord(const char* narrow) {
     appendSpace(RECORD_FIXED_BYTES);
     std::uint8_t* out = appendSpace(2 * nameUnits_);
     if (narrow) {
-        for (std::size_t i = 0; i < nameUnits_; ++i) {
+        std::size_t i = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Four bytes at a step, each spread to the low byte of its unit.
+            for (; i + 4 <= nameUnits_; i += 4) {
+                std::uint64_t units = load32(narrow + i);
+                units = (units | units << 16) & 0x0000FFFF0000FFFFull;
+                units = (units | units << 8) & 0x00FF00FF00FF00FFull;
+                std::memcpy(out + 2 * i, &units, 8);
+            }
+        }
+        for (; i < nameUnits_; ++i) {
             out[2 * i] = static_cast<std::uint8_t>(narrow[i]);
             out[2 * i + 1] = 0;
         }
@@ -351,7 +393,7 @@ void CssImporter::finishBlock() {
         storeU32(header + 8, IMPORT_FIXED_VALUE);
         storeU32(header + 12, recordCount_);
         // The block is zero-filled, as the store needs.
-        packed_.unpackInto(header + IMPORT_HEADER_BYTES);
+        packed_.unpackInto(header + IMPORT_HEADER_BYTES, &memo_);
     }
     // The host's pointer may be unaligned.
     std::memcpy(phStyles_, &block_, sizeof block_);

@@ -10,6 +10,7 @@
 // releases them on any path.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "import/mapping.h"
 #include "import/name_set.h"
 #include "import/packed_records.h"
+#include "import/record_memo.h"
 #include "model/stylesheet.h"
 #include "platform/platform.h"
 
@@ -75,6 +77,8 @@ private:
     std::size_t nameUnits_ = 0;            // units of name_ in use, zero unit included
     std::u16string wideScratch_;           // conversion scratch of the mapping
     NameSet names_;                        // names that already have a record
+    RecordMemo memo_;                      // mapped records by the pieces they came from
+    std::array<std::uint32_t, RecordMemo::MOST_PIECES> pieces_;  // the pieces of the current record's name
 };
 
 }  // namespace qm

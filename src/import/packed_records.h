@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "base/host_record.h"
@@ -32,11 +33,27 @@ public:
     // zero. Allocation failure raises std::bad_alloc and keeps what was
     // there.
     void add(const std::uint8_t* record, std::size_t n);
+    // Appends a record of n bytes made of a part it shares with others and
+    // its own name (nameBytes bytes at name): the shared fixed part with
+    // the record's own recordLength (n) and nameBytes, the name, and the
+    // shared entries. shared numbers the part among those of unpackInto's
+    // source. Allocation failure as for add.
+    void addShared(std::uint32_t shared, const std::uint8_t* name, std::size_t nameBytes, std::size_t n);
     // The bytes of all records unpacked.
     std::uint64_t bytes() const { return bytes_; }
+    // Where the shared parts are: for a number given to addShared, the
+    // fixed part (RECORD_FIXED_BYTES bytes) and the entries.
+    class SharedParts {
+    public:
+        virtual const std::uint8_t* sharedFixedPart(std::uint32_t shared) const = 0;
+        virtual std::span<const std::uint8_t> sharedEntries(std::uint32_t shared) const = 0;
+
+    protected:
+        ~SharedParts() = default;
+    };
     // Writes the records back to back at out, which holds bytes() bytes and
-    // is zero-filled.
-    void unpackInto(std::uint8_t* out) const;
+    // is zero-filled; shared records take their parts from shared.
+    void unpackInto(std::uint8_t* out, const SharedParts* shared = nullptr) const;
 
 private:
     struct Chunk {
@@ -44,6 +61,13 @@ private:
         std::size_t used;
         std::size_t capacity;
     };
+    // Room for words more in the last chunk; returns where they go.
+    std::uint64_t* room(std::size_t words) {
+        if (chunks_.empty() || chunks_.back().capacity - chunks_.back().used < words) newChunk(words);
+        return chunks_.back().words.get() + chunks_.back().used;
+    }
+    void newChunk(std::size_t words);
+
     std::vector<Chunk> chunks_;
     std::uint64_t bytes_ = 0;
 };

@@ -154,13 +154,17 @@ void Stylesheet::dropRule() {
 
 std::uint32_t Stylesheet::nameIndex(std::string_view text) {
     const std::uint32_t hash = textHash(text);
+    const std::uint64_t tag = std::uint64_t(hash) << 32;
     if (!slots_.empty()) {
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t s = hash & mask; slots_[s] != NONE; s = (s + 1) & mask) {
-            const Name& n = names_[slots_[s]];
-            if (n.hash == hash && n.length == text.size() &&
-                sameBytes(nameText_.data() + n.offset, text.data(), text.size()))
-                return slots_[s];
+        for (std::size_t s = hash & mask; slots_[s] != EMPTY_SLOT; s = (s + 1) & mask) {
+            // The slot's hash answers for every other name without a look
+            // at the name itself.
+            if ((slots_[s] & ~std::uint64_t(NONE)) != tag) continue;
+            const std::uint32_t index = static_cast<std::uint32_t>(slots_[s]);
+            const Name& n = names_[index];
+            if (n.length == text.size() && sameBytes(nameText_.data() + n.offset, text.data(), text.size()))
+                return index;
         }
     }
     // At most half full, so that probe runs stay short. The table grows
@@ -172,17 +176,25 @@ std::uint32_t Stylesheet::nameIndex(std::string_view text) {
     nameText_.append(text.data(), text.size());
     nameText_.push_back('\0');
     if (!nonAsciiNames_) nonAsciiNames_ = hasHighByte(text);
-    names_.push_back(Name{offset, static_cast<std::uint32_t>(text.size()), hash, NONE, NONE, NONE});
+    names_.push_back(Name{offset, static_cast<std::uint32_t>(text.size()), NONE, NONE, NONE});
     const std::size_t mask = slots_.size() - 1;
     std::size_t s = hash & mask;
-    while (slots_[s] != NONE) s = (s + 1) & mask;
-    slots_[s] = index;
+    while (slots_[s] != EMPTY_SLOT) s = (s + 1) & mask;
+    slots_[s] = tag | index;
     return index;
 }
 
+// The slots hold the names' hashes, so the table is rebuilt from itself.
 void Stylesheet::growSlots() {
-    slots_ = slotTable(slots_.empty() ? 64 : 2 * slots_.size(), names_.size(), NONE,
-                       [this](std::size_t i) { return names_[i].hash; });
+    std::vector<std::uint64_t> slots(slots_.empty() ? 64 : 2 * slots_.size(), EMPTY_SLOT);
+    const std::size_t mask = slots.size() - 1;
+    for (const std::uint64_t entry : slots_) {
+        if (entry == EMPTY_SLOT) continue;
+        std::size_t s = (entry >> 32) & mask;
+        while (slots[s] != EMPTY_SLOT) s = (s + 1) & mask;
+        slots[s] = entry;
+    }
+    slots_.swap(slots);
 }
 
 void Stylesheet::growMemoSlots() {
@@ -230,11 +242,22 @@ void Stylesheet::declarationsFor(std::size_t index, Declarations& out) const {
         });
 }
 
+std::size_t Stylesheet::piecesOf(std::size_t index, std::span<std::uint32_t> out) const {
+    std::size_t count = 0;
+    for (std::uint32_t u = names_[index].firstUse; u != NONE; u = uses_[u].next) {
+        const std::uint32_t rule = uses_[u].rule;
+        const std::uint32_t first = ruleStart_[rule], end = ruleStart_[rule + 1];
+        if (end - first > out.size() - count) return NO_PIECES;
+        for (std::uint32_t r = first; r < end; ++r) out[count++] = refs_[r];
+    }
+    return count;
+}
+
 void Stylesheet::finishReading() {
     std::string().swap(memoText_);
     std::vector<Memo>().swap(memos_);
     std::vector<std::uint32_t>().swap(memoSlots_);
-    std::vector<std::uint32_t>().swap(slots_);
+    std::vector<std::uint64_t>().swap(slots_);
     std::string().swap(stagedText_);
     std::vector<std::pair<std::size_t, std::size_t>>().swap(staged_);
 }

@@ -24,6 +24,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -209,6 +210,13 @@ public:
     // property is left out. A rule that holds the name twice counts once.
     using Declarations = std::vector<std::pair<PropertyId, std::string_view>>;
     void declarationsFor(std::size_t index, Declarations& out) const;
+    // The numbers of the pieces of every rule holding a name, rule after
+    // rule, into out; returns how many there are, or NO_PIECES when they do
+    // not fit (out is then unspecified). Two names with the same pieces
+    // have the same resolution and the same declarations, views of the
+    // same texts.
+    static constexpr std::size_t NO_PIECES = std::size_t(-1);
+    std::size_t piecesOf(std::size_t index, std::span<std::uint32_t> out) const;
 
 private:
     static constexpr std::uint32_t NONE = 0xFFFFFFFF;
@@ -238,7 +246,6 @@ private:
     struct Name {
         std::uint32_t offset;    // text in nameText_
         std::uint32_t length;
-        std::uint32_t hash;
         std::uint32_t lastRule;  // the last rule that holds it
         std::uint32_t firstUse;  // its first entry in uses_
         std::uint32_t lastUse;   // its last entry in uses_
@@ -282,7 +289,10 @@ private:
     std::string nameText_;                       // each distinct selector text and a zero byte
     std::vector<Name> names_;                    // in the order of first appearance
     std::vector<Use> uses_;                      // the rules of every name
-    std::vector<std::uint32_t> slots_;           // open addressing: NONE empty, else index into names_
+    // Open addressing: EMPTY_SLOT, else a name's hash in the high half and
+    // its index into names_ in the low half.
+    static constexpr std::uint64_t EMPTY_SLOT = ~std::uint64_t(0);
+    std::vector<std::uint64_t> slots_;
     bool nonAsciiNames_ = false;                 // some name holds a byte >= 0x80
     bool important_ = false;                     // what setImportant said last
 

@@ -10,6 +10,7 @@
 //
 // As on Windows, a block of 0 bytes exists but has no storage: locking it
 // fails.
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -30,8 +31,25 @@ constexpr std::size_t kMaxBlockBytes = 0x7FFFFFFF;
 constexpr std::uintptr_t kBase = std::uintptr_t(0xA5) << (sizeof(std::uintptr_t) * 8 - 8);
 constexpr std::uintptr_t kStep = 8;
 
+// Large zeroed storage comes from calloc, which takes fresh pages from the
+// system as they are, already zero, instead of clearing them a second time.
+// Smaller storage comes from operator new like every other allocation, which
+// is where allocation faults are injected.
+constexpr std::size_t kCallocBytes = 64 * 1024;
+
+struct FreeStorage {
+    bool fromNew = true;
+    void operator()(std::uint8_t* p) const {
+        if (fromNew)
+            delete[] p;
+        else
+            std::free(p);
+    }
+};
+using Storage = std::unique_ptr<std::uint8_t[], FreeStorage>;
+
 struct Block {
-    std::unique_ptr<std::uint8_t[]> data;  // null when size is 0
+    Storage data;  // null when size is 0
     std::size_t size = 0;
     int locks = 0;
 };
@@ -53,10 +71,16 @@ Registry& registry() {
 // Storage of n bytes whose bytes from zeroFrom on are zero (the caller
 // fills those in front); null for n = 0, and *ok = false when the
 // allocation fails.
-std::unique_ptr<std::uint8_t[]> storage(std::size_t n, std::size_t zeroFrom, bool* ok) {
+Storage storage(std::size_t n, std::size_t zeroFrom, bool* ok) {
     *ok = true;
     if (n == 0) return nullptr;
-    std::unique_ptr<std::uint8_t[]> p(new (std::nothrow) std::uint8_t[n]);
+    Storage p;
+    if (zeroFrom == 0 && n >= kCallocBytes) {
+        p = Storage(static_cast<std::uint8_t*>(std::calloc(n, 1)), FreeStorage{false});
+        if (!p) *ok = false;
+        return p;
+    }
+    p.reset(new (std::nothrow) std::uint8_t[n]);
     if (!p) {
         *ok = false;
         return p;
@@ -94,7 +118,7 @@ MemHandle os::memReAlloc(MemHandle h, std::size_t bytes) {
     if (!b) return nullptr;
     bool ok = false;
     const std::size_t kept = b->data ? (bytes < b->size ? bytes : b->size) : 0;
-    std::unique_ptr<std::uint8_t[]> fresh = storage(bytes, kept, &ok);
+    Storage fresh = storage(bytes, kept, &ok);
     if (!ok) return nullptr;
     if (kept != 0) std::memcpy(fresh.get(), b->data.get(), kept);
     b->data = std::move(fresh);

@@ -1,0 +1,96 @@
+// The mapped parts of records made before, by the pieces of declarations
+// they were mapped from.
+//
+// A record's fixed part and entries follow from its name's declarations
+// alone: the mapping reads the resolved values and the ordered declarations
+// and nothing of the name. Both are fixed by the pieces of the rules that
+// hold the name, taken rule after rule, so two names with the same
+// sequence of pieces get the same fixed part (but for recordLength and
+// nameBytes) and the same entries. Style sheets give the same block to
+// many selectors (a selector list, or the same block written again), so
+// the memo lets a record copy what an earlier one was mapped to; the
+// packed store keeps such a record as its name and a reference here.
+//
+// A key met the first time is only noted; the record of a key met again is
+// kept, and copied from the third time on. So a sheet whose blocks all
+// differ costs a look-up and a few words per record, never a copy.
+//
+// It stays small whatever the text: keys of more than MOST_PIECES pieces,
+// records with more than MOST_ENTRY_BYTES of entries, and keys beyond
+// MOST_KEYS are not remembered. A kept record stands for at least two in
+// the output, so the memo never holds more than half the records' bytes,
+// and the packed store holds no more than a name for the records from the
+// third on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "base/host_record.h"
+#include "import/packed_records.h"
+
+namespace qm {
+
+class RecordMemo : public PackedRecords::SharedParts {
+public:
+    static constexpr std::size_t MOST_PIECES = 8;
+    static constexpr std::size_t MOST_ENTRY_BYTES = 1024;
+    static constexpr std::size_t MOST_KEYS = 4096;
+    static constexpr std::uint32_t NONE = 0xFFFFFFFF;
+
+    // Where a key is, or where it would go.
+    struct Probe {
+        std::uint32_t slot = NONE;  // its slot; NONE when the memo takes no more keys
+        std::uint32_t key = NONE;   // the key's entry; NONE when the key is new
+    };
+
+    // Looks the key (a sequence of piece numbers) up.
+    Probe find(std::span<const std::uint32_t> key);
+    // Whether the record of the key found is kept.
+    bool kept(const Probe& probe) const { return probe.key != NONE && keys_[probe.key].bytes != NONE; }
+    // The fixed part of a kept record (RECORD_FIXED_BYTES bytes) and its
+    // entries.
+    const std::uint8_t* fixedPart(const Probe& probe) const { return bytes_.data() + keys_[probe.key].bytes; }
+    std::span<const std::uint8_t> entries(const Probe& probe) const {
+        const Key& k = keys_[probe.key];
+        return {bytes_.data() + k.bytes + RECORD_FIXED_BYTES, k.entryBytes};
+    }
+    // The number of the kept record of the key found, for the packed
+    // store, which takes its parts from here (SharedParts).
+    std::uint32_t shared(const Probe& probe) const { return probe.key; }
+    const std::uint8_t* sharedFixedPart(std::uint32_t shared) const override {
+        return bytes_.data() + keys_[shared].bytes;
+    }
+    std::span<const std::uint8_t> sharedEntries(std::uint32_t shared) const override {
+        return entries(Probe{NONE, shared});
+    }
+    // Notes a key that find did not find, unless the memo takes no more.
+    // Allocation failure raises std::bad_alloc and leaves the memo as it
+    // was.
+    void note(const Probe& probe, std::span<const std::uint32_t> key);
+    // Keeps the record of a key found but not kept, unless its entries are
+    // too long. Allocation failure as for note.
+    void keep(const Probe& probe, const std::uint8_t* fixed, const std::uint8_t* entries, std::size_t entryBytes);
+    // Frees everything.
+    void release();
+
+private:
+    struct Key {
+        std::uint32_t hash;
+        std::uint32_t pieces;      // first piece number in pieces_
+        std::uint32_t length;      // pieces
+        std::uint32_t bytes;       // fixed part, then entries, in bytes_; NONE until kept
+        std::uint32_t entryBytes;
+    };
+    static std::uint32_t hashOf(std::span<const std::uint32_t> key);
+    void grow();
+
+    std::vector<std::uint32_t> slots_;   // NONE when empty, else an index into keys_; at most half full
+    std::vector<Key> keys_;
+    std::vector<std::uint32_t> pieces_;  // the keys' pieces, back to back
+    std::vector<std::uint8_t> bytes_;    // the kept records' fixed parts and entries, back to back
+};
+
+}  // namespace qm
