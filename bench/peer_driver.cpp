@@ -162,7 +162,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qm_peer: cannot read %s\n", path);
         return 2;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read at its size, so that the peak memory measured is the import's and
+    // not that of a string growing by doubling.
+    in.seekg(0, std::ios::end);
+    std::string text(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0, std::ios::beg);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (std::strcmp(mode, "--rules") == 0)
         std::printf("%zu\n", topLevelRules(text));
     else if (std::strcmp(mode, "--copy-scan") == 0)
