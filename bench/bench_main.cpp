@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "copy_scan.h"
 #include "filter/exports.h"
 #include "generate.h"
 #include "platform/platform.h"
@@ -25,23 +26,6 @@ const std::string& frameworkInput() {
     return text;
 }
 
-// The copy-scan loop itself. The class table stands for what any reader
-// must at least do with each byte. Not inlined, so that the rate measured at
-// start and BM_CopyScan run the same machine code.
-[[gnu::noinline]] std::size_t copyScan(const std::string& in, std::vector<char>& out) {
-    static const std::array<std::uint8_t, 256> classes = [] {
-        std::array<std::uint8_t, 256> t{};
-        for (int c = 0; c < 256; ++c) t[c] = std::uint8_t((c == '{') | (c == '}') << 1 | (c == ';') << 2 | (c <= ' ') << 3);
-        return t;
-    }();
-    std::size_t marks = 0;
-    char* o = out.data();
-    for (unsigned char c : in) {
-        marks += classes[c];
-        *o++ = char(c);
-    }
-    return marks;
-}
 
 // The copy-scan rate of this machine in bytes per second, measured once.
 double copyScanRate() {
@@ -53,7 +37,7 @@ double copyScanRate() {
         auto start = clock::now();
         auto elapsed = clock::duration::zero();
         while (elapsed < std::chrono::milliseconds(300)) {
-            benchmark::DoNotOptimize(copyScan(in, out));
+            benchmark::DoNotOptimize(bench::copyScan(in, out));
             benchmark::ClobberMemory();
             ++rounds;
             elapsed = clock::now() - start;
@@ -80,7 +64,7 @@ void BM_CopyScan(benchmark::State& state) {
     const std::string& in = frameworkInput();
     std::vector<char> out(in.size());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(copyScan(in, out));
+        benchmark::DoNotOptimize(bench::copyScan(in, out));
         benchmark::ClobberMemory();
     }
     reportImport(state, in.size());

@@ -30,6 +30,7 @@
 
 #include "hostkit/block_reader.h"
 #include "hostkit/doc_builder.h"
+#include "copy_scan.h"
 #include "filter/exports.h"
 #include "platform/platform.h"
 
@@ -92,20 +93,6 @@ double exportRate(const std::string& text) {
     return double(written) / 1e6 / best;
 }
 
-[[gnu::noinline]] std::size_t copyScan(const std::string& in, std::vector<char>& out) {
-    static const std::array<std::uint8_t, 256> classes = [] {
-        std::array<std::uint8_t, 256> t{};
-        for (int c = 0; c < 256; ++c) t[c] = std::uint8_t((c == '{') | (c == '}') << 1 | (c == ';') << 2 | (c <= ' ') << 3);
-        return t;
-    }();
-    std::size_t marks = 0;
-    char* o = out.data();
-    for (unsigned char c : in) {
-        marks += classes[c];
-        *o++ = char(c);
-    }
-    return marks;
-}
 
 double copyScanRate(const std::string& text) {
     double best = 1e30;
@@ -113,7 +100,7 @@ double copyScanRate(const std::string& text) {
     for (int run = 0; run < RUNS; ++run) {
         const auto start = std::chrono::steady_clock::now();
         std::vector<char> out(text.size());
-        sink = sink + copyScan(text, out);
+        sink = sink + bench::copyScan(text, out);
         const auto stop = std::chrono::steady_clock::now();
         best = std::min(best, seconds(start, stop));
     }

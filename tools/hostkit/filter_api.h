@@ -20,4 +20,9 @@ struct FilterApi {
 // The filter's functions; throws std::runtime_error when they cannot be had.
 const FilterApi& filterApi();
 
+// The three functions of a DLL loaded by name and found by ordinal, as the
+// host finds them (filter_api_module.cpp, Windows only); throws
+// std::runtime_error naming the module and the ordinal it lacks.
+FilterApi loadFilterApi(const char* module);
+
 }  // namespace hostkit
