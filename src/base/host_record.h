@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace qm {
 
@@ -29,6 +30,11 @@ inline void storeU32(std::uint8_t* p, std::uint32_t v) {
 constexpr std::size_t RECORD_FIXED_BYTES = 274;  // fixed part; the name starts here
 constexpr std::size_t FACE_NAME_BYTES = 32;      // faceName, ANSI
 constexpr std::size_t FACE_NAME_WIDE_UNITS = 32; // faceNameWide, UTF-16 units
+
+// The characters that a style name, turned into a selector by the export,
+// may not hold: a name with one of them fails the export with
+// FLT_ERR_STYLENAME.
+constexpr std::string_view STYLE_NAME_REFUSED = "#{}/@\\";
 
 // Byte offsets of the fixed part's fields.
 namespace recoff {

@@ -15,12 +15,13 @@
 #include <utility>
 #include <vector>
 
+#include "base/bytes.h"
+#include "base/host_record.h"
+#include "base/text.h"
 #include "css/diagnostics.h"
 #include "css/reader.h"
 #include "css/shorthand.h"
-#include "base/text.h"
 #include "css/value_checks.h"
-#include "base/bytes.h"
 
 namespace qm {
 namespace {
@@ -520,7 +521,7 @@ public:
         forEachSelectorText(chunk, piece_, [&](std::string_view text) {
             ruleNames_.emplace_back(text);
             observer_.selector(text);
-            const std::size_t bad = text.find_first_of("#{}/@\\");
+            const std::size_t bad = text.find_first_of(STYLE_NAME_REFUSED);
             if (bad == std::string_view::npos) return;
             const bool inChunk = text.data() >= chunk.data() && text.data() < chunk.data() + chunk.size();
             const std::size_t at = inChunk ? offsetOf(std::size_t(text.data() - chunk.data()) + bad) : preludeOffset_;
@@ -630,7 +631,6 @@ private:
     // control character, or its size.
     static std::size_t firstText(std::string_view text) {
         std::size_t i = 0;
-        while (i < text.size() && isControl(static_cast<unsigned char>(text[i])) ) ++i;
         while (i < text.size() && (text[i] == ' ' || isControl(static_cast<unsigned char>(text[i])))) ++i;
         return i;
     }

@@ -221,7 +221,7 @@ void appendSelectorForName(std::string& out, std::u16string_view name) {
     static constexpr std::array<unsigned char, 0x80> kNarrow = [] {
         std::array<unsigned char, 0x80> t{};
         for (std::size_t c = 0; c < t.size(); ++c) t[c] = static_cast<unsigned char>(c);
-        for (unsigned char c : std::string_view("#{}/@\\")) t[c] = kRefused;
+        for (unsigned char c : STYLE_NAME_REFUSED) t[c] = kRefused;
         t[' '] = '_';
         return t;
     }();
@@ -252,16 +252,10 @@ void appendSelectorForName(std::string& out, std::u16string_view name) {
     }
     out.resize(start + std::size_t(written));
     for (std::size_t i = start; i < out.size(); ++i) {
-        switch (out[i]) {
-        case '#':
-        case '{':
-        case '}':
-        case '/':
-        case '@':
-        case '\\': raise(FLT_ERR_STYLENAME);
-        case ' ': out[i] = '_'; break;
-        default: break;
-        }
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (c >= 0x80) continue;
+        if (kNarrow[c] == kRefused) raise(FLT_ERR_STYLENAME);
+        out[i] = static_cast<char>(kNarrow[c]);
     }
 }
 

@@ -226,20 +226,12 @@ bool Stylesheet::repeatPiece(std::string_view text, unsigned tag, std::uint32_t 
 
 void Stylesheet::resolve(std::size_t index, StyleValues& out) const {
     out.clear();
-    ImportantSeen important;
-    for (std::uint32_t u = names_[index].firstUse; u != NONE; u = uses_[u].next)
-        forEachEntry(uses_[u].rule, [&](const Entry& e) {
-            if (important.takes(e)) out.set(e.id, valueOf(e));
-        });
+    forEachTakenEntry(index, [&](const Entry& e) { out.set(e.id, valueOf(e)); });
 }
 
 void Stylesheet::declarationsFor(std::size_t index, Declarations& out) const {
     out.clear();
-    ImportantSeen important;
-    for (std::uint32_t u = names_[index].firstUse; u != NONE; u = uses_[u].next)
-        forEachEntry(uses_[u].rule, [&](const Entry& e) {
-            if (important.takes(e)) out.emplace_back(e.id, valueOf(e));
-        });
+    forEachTakenEntry(index, [&](const Entry& e) { out.emplace_back(e.id, valueOf(e)); });
 }
 
 std::size_t Stylesheet::piecesOf(std::size_t index, std::span<std::uint32_t> out) const {

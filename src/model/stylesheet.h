@@ -227,22 +227,6 @@ private:
         PropertyId id;
         bool important;        // declared "!important"
     };
-    // The properties of which an important declaration was met so far, on a
-    // walk through one name's declarations in order.
-    struct ImportantSeen {
-        std::array<std::uint64_t, 2> bits{};
-        // Whether e takes effect over what came before it: unless it is
-        // normal and an important declaration of its property came first.
-        bool takes(const Entry& e) {
-            std::uint64_t& word = bits[std::size_t(e.id) / 64];
-            const std::uint64_t bit = std::uint64_t(1) << (std::size_t(e.id) % 64);
-            if (e.important) {
-                word |= bit;
-                return true;
-            }
-            return (word & bit) == 0;
-        }
-    };
     struct Name {
         std::uint32_t offset;    // text in nameText_
         std::uint32_t length;
@@ -272,6 +256,23 @@ private:
     void forEachEntry(std::uint32_t rule, F&& f) const {
         for (std::uint32_t r = ruleStart_[rule]; r < ruleStart_[rule + 1]; ++r)
             for (std::uint32_t e = pieceStart_[refs_[r]]; e < pieceStart_[refs_[r] + 1]; ++e) f(entries_[e]);
+    }
+    // Calls f(entry) for each declaration of the rules holding a name, in
+    // order, that takes effect over those before it: all of them but a
+    // normal one behind an important one of the same property.
+    template <class F>
+    void forEachTakenEntry(std::size_t index, F&& f) const {
+        std::array<std::uint64_t, 2> important{};  // bit id: an important declaration of id came
+        for (std::uint32_t u = names_[index].firstUse; u != NONE; u = uses_[u].next)
+            forEachEntry(uses_[u].rule, [&](const Entry& e) {
+                std::uint64_t& word = important[std::size_t(e.id) / 64];
+                const std::uint64_t bit = std::uint64_t(1) << (std::size_t(e.id) % 64);
+                if (e.important)
+                    word |= bit;
+                else if (word & bit)
+                    return;
+                f(e);
+            });
     }
     // Closes the open piece; returns its number, or NONE when it is empty.
     std::uint32_t closePiece();

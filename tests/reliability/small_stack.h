@@ -16,15 +16,15 @@ constexpr std::size_t SMALL_STACK_BYTES = std::size_t(1) << 20;
 template <class F>
 auto onSmallStack(F f) -> decltype(f()) {
     using Result = decltype(f());
-    struct Job {
+    struct Task {
         F* f;
         std::optional<Result> result;
         static void run(void* p) {
-            auto* job = static_cast<Job*>(p);
+            auto* job = static_cast<Task*>(p);
             job->result.emplace((*job->f)());
         }
     } job{&f, std::nullopt};
-    if (!platform::runOnThreadWithStack(SMALL_STACK_BYTES, &Job::run, &job))
+    if (!platform::runOnThreadWithStack(SMALL_STACK_BYTES, &Task::run, &job))
         throw std::runtime_error("cannot start a thread");
     return std::move(*job.result);
 }

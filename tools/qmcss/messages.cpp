@@ -31,9 +31,6 @@ std::string whyDocumentRejected(const std::uint8_t* doc, std::size_t size) {
     return "the document block's sections, style table or records are malformed or run past its end";
 }
 
-// The characters a selector made from a style name cannot hold.
-constexpr std::string_view SELECTOR_BREAKERS = "#{}/@\\";
-
 // The name of a record as the export turns it into a selector: in the ANSI
 // code page (units below 0x80 as they are).
 std::string selectorText(const std::u16string& name) {
@@ -86,7 +83,7 @@ std::string badStyleName(const std::uint8_t* doc, std::size_t size) {
             name.push_back(unit);
         }
         std::string text = selectorText(name);
-        if (std::size_t at = text.find_first_of(SELECTOR_BREAKERS); at != std::string::npos) {
+        if (std::size_t at = text.find_first_of(qm::STYLE_NAME_REFUSED); at != std::string::npos) {
             return "record " + std::to_string(r) + ", style \"" + hostkit::toUtf8(name) + "\": character '" + text[at] +
                    "' at " + std::to_string(at + 1) + ": ";
         }
