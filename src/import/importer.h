@@ -40,9 +40,6 @@ public:
 
 private:
     void decodeText();
-    void decodeUtf16(const std::uint8_t* text, bool bigEndian);
-    void decodeUtf8(const char* text);
-    void convertToAnsi(const char16_t* units, std::size_t count);
     void convertName(std::size_t index);
     void beginRecord(const char* narrow);
     std::uint8_t* appendSpace(std::size_t n);

@@ -1,15 +1,13 @@
 // The reader's notes for the tool.
 #include "warnings.h"
 
-#include <cstring>
-
+#include "base/result.h"
 #include "css/parser.h"
-#include "platform/platform.h"
+#include "import/text_decoding.h"
 
 namespace qmcss {
 namespace {
 
-namespace platform = qm::platform;
 using qm::ReadReason;
 
 class Collect final : public qm::ReadObserver {
@@ -37,52 +35,21 @@ private:
     bool open_ = false;  // selectors of a rule are coming
 };
 
-std::string toAnsi(const std::u16string& units) {
-    // units ends with its zero unit.
-    std::string out(units.size() * 2 + 1, '\0');
-    const int n = platform::wideToAnsi(units.data(), int(units.size()), out.data(), int(out.size()));
-    if (n <= 0) return {};
-    out.resize(std::strlen(out.c_str()));
-    return out;
-}
-
-std::string fromUtf8(const char* text, std::size_t bytes) {
-    std::u16string units(bytes + 1, u'\0');
-    const int n = platform::utf8ToWide(text, int(bytes + 1), units.data(), int(units.size()));
-    if (n <= 0) return {};
-    units.resize(std::size_t(n));
-    return toAnsi(units);
-}
-
-bool startsLower(const std::string& text, const char* prefix) {
-    for (std::size_t i = 0; prefix[i]; ++i)
-        if (i >= text.size() || char(std::tolower(static_cast<unsigned char>(text[i]))) != prefix[i]) return false;
-    return true;
-}
-
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 }  // namespace
 
 std::string decodedText(const std::vector<std::uint8_t>& bytes) {
-    if (bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
-        const bool big = bytes[0] == 0xFE;
-        std::u16string units;
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-            const char16_t u = char16_t(big ? (bytes[i] << 8 | bytes[i + 1]) : (bytes[i] | bytes[i + 1] << 8));
-            if (u == 0) break;
-            units.push_back(u);
-        }
-        units.push_back(u'\0');
-        return toAnsi(units);
+    // Decoded exactly as the import decodes the host's text; zero bytes at
+    // the end stop either form.
+    std::vector<std::uint8_t> text = bytes;
+    text.insert(text.end(), 4, 0);
+    std::string ansi;
+    try {
+        return qm::decodeCssText(reinterpret_cast<const char*>(text.data()), ansi);
+    } catch (const qm::FilterError&) {
+        return {};  // the import fails on it too, and says so
     }
-    std::string text(bytes.begin(), bytes.end());
-    text.resize(std::strlen(text.c_str()));
-    if (text.size() >= 3 && (unsigned char)text[0] == 0xEF && (unsigned char)text[1] == 0xBB && (unsigned char)text[2] == 0xBF)
-        return fromUtf8(text.c_str() + 3, text.size() - 3);
-    if (startsLower(text, "@charset \"utf-8\";") || startsLower(text, "@charset 'utf-8';"))
-        return fromUtf8(text.c_str(), text.size());
-    return text;
 }
 
 ReadReport readReport(const std::vector<std::uint8_t>& bytes) {
