@@ -17,6 +17,11 @@ namespace qm::hostdoc {
 // its header to hold anything at all, so a block of 14 bytes or less is
 // rejected outright.
 constexpr std::size_t DOCUMENT_HEADER_BYTES = 14;
+constexpr std::size_t HEADER_VERSION_OFFSET = 0;
+constexpr std::size_t HEADER_SECTION_COUNT_OFFSET = 2;
+constexpr std::size_t HEADER_SECTION_OFFSET_OFFSET = 4;
+constexpr std::size_t HEADER_ENTRY_COUNT_OFFSET = 8;
+constexpr std::size_t HEADER_ENTRY_OFFSET_OFFSET = 10;
 // Format versions the filter understands (the host's own numbering), both
 // inclusive, as the public header gives them; the description record
 // announces the same range.

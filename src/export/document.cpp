@@ -25,11 +25,11 @@ void requireInside(std::uint64_t pos, std::uint64_t bytes, std::size_t size) {
 
 DocumentHeader readDocumentHeader(const std::uint8_t* bytes) {
     DocumentHeader h;
-    h.version = loadU16(bytes + 0);
-    h.sectionCount = loadU16(bytes + 2);
-    h.sectionOffset = loadU32(bytes + 4);
-    h.entryCount = loadU16(bytes + 8);
-    h.entryOffset = loadU32(bytes + 10);
+    h.version = loadU16(bytes + eb::HEADER_VERSION_OFFSET);
+    h.sectionCount = loadU16(bytes + eb::HEADER_SECTION_COUNT_OFFSET);
+    h.sectionOffset = loadU32(bytes + eb::HEADER_SECTION_OFFSET_OFFSET);
+    h.entryCount = loadU16(bytes + eb::HEADER_ENTRY_COUNT_OFFSET);
+    h.entryOffset = loadU32(bytes + eb::HEADER_ENTRY_OFFSET_OFFSET);
     return h;
 }
 

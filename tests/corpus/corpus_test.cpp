@@ -1,4 +1,4 @@
-// Real style sheets (the corpus beside the checkout) through the filter as
+// Real style sheets (tests/corpus/real) through the filter as
 // the host uses it: every style the import makes is named after a selector
 // of the sheet and its output block is valid; and a round trip (import,
 // wrap the records in a document, export, import the CSS again) keeps every
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/record_fields.h"
+#include "corpus/real_sheets.h"
 #include "hostkit/block_reader.h"
 #include "hostkit/doc_builder.h"
 #include "hostkit/filter_api.h"
@@ -30,18 +31,19 @@ namespace {
 namespace fs = std::filesystem;
 namespace platform = qm::platform;
 
-// The real sheets beside the checkout, then sheets of our own written in
-// their style (tests/corpus/sheets).
+// The real sheets as their folder's README lists them (a listed sheet that
+// is missing reads as empty text and fails the test that reads it), then
+// sheets of our own written in their style (tests/corpus/sheets).
 std::vector<fs::path> corpusSheets() {
     std::vector<fs::path> sheets;
-    for (const char* folder : {QM_CORPUS_DIR, QM_OWN_SHEETS_DIR}) {
-        std::vector<fs::path> found;
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(folder, ec))
-            if (entry.path().extension() == ".css") found.push_back(entry.path());
-        std::sort(found.begin(), found.end());
-        sheets.insert(sheets.end(), found.begin(), found.end());
-    }
+    for (const qm::test::RealSheet& s : qm::test::listedRealSheets(QM_CORPUS_DIR)) sheets.push_back(s.path);
+    std::sort(sheets.begin(), sheets.end());
+    std::vector<fs::path> own;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(QM_OWN_SHEETS_DIR, ec))
+        if (entry.path().extension() == ".css") own.push_back(entry.path());
+    std::sort(own.begin(), own.end());
+    sheets.insert(sheets.end(), own.begin(), own.end());
     return sheets;
 }
 
@@ -241,7 +243,12 @@ bool unexportable(const std::string& name) { return name.find_first_of("#{}/@\\"
 
 // ---- The tests ----------------------------------------------------------------
 
-TEST(Corpus, SheetsArePresent) { EXPECT_FALSE(corpusSheets().empty()) << QM_CORPUS_DIR; }
+// Every sheet the list names is there, byte for byte as long as listed, and
+// nothing unlisted is; and the own sheets are there too.
+TEST(Corpus, SheetsArePresent) {
+    EXPECT_EQ(qm::test::realSheetFaults(QM_CORPUS_DIR, qm::test::listedRealSheets(QM_CORPUS_DIR)), "");
+    EXPECT_GT(corpusSheets().size(), qm::test::listedRealSheets(QM_CORPUS_DIR).size()) << QM_OWN_SHEETS_DIR;
+}
 
 // Needs the reader to skip at-rule blocks whole, to read control characters
 // as white space and not to cut selectors at commas inside parentheses.

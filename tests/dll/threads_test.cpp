@@ -1,5 +1,6 @@
-// Sixteen threads in qm16_css.dll at once, on the real style sheets named
-// by QM_CORPUS: each thread imports and exports its own mix of sheets
+// Sixteen threads in qm16_css.dll at once, on the real style sheets of the
+// folder named by QM_CORPUS (tests/corpus/real, every sheet its README
+// lists; a missing one fails the test): each thread imports and exports its own mix of sheets
 // (text into records, and a document of those records into CSS through
 // both sinks) for a fixed number of calls, and every result must equal,
 // byte for byte, what the same call gave when the calls ran one after
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "corpus/real_sheets.h"
 #include "hostkit/block_reader.h"
 #include "hostkit/doc_builder.h"
 #include "reliability/host_calls.h"
@@ -27,10 +29,9 @@ constexpr int THREADS = 16;
 constexpr int CALLS_PER_THREAD = 60;
 
 // The sheets' imports, and exports of documents made of their records.
-std::vector<Job> corpusJobs(const std::filesystem::path& folder) {
+std::vector<Job> corpusJobs(const std::vector<RealSheet>& listed) {
     std::vector<std::filesystem::path> sheets;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".css") sheets.push_back(entry.path());
+    for (const RealSheet& s : listed) sheets.push_back(s.path);
     std::sort(sheets.begin(), sheets.end());
     std::vector<Job> jobs;
     for (const auto& path : sheets) {
@@ -55,9 +56,11 @@ std::vector<Job> corpusJobs(const std::filesystem::path& folder) {
 
 TEST(Threads, SixteenThreadsOnTheCorpusGiveTheSerialResults) {
     const char* folder = std::getenv("QM_CORPUS");
-    if (!folder || !std::filesystem::is_directory(folder)) GTEST_SKIP() << "no style sheets (QM_CORPUS)";
-    const std::vector<Job> jobs = corpusJobs(folder);
-    ASSERT_GE(jobs.size(), 3u);
+    ASSERT_NE(folder, nullptr) << "QM_CORPUS names no folder of style sheets";
+    const std::vector<RealSheet> listed = listedRealSheets(folder);
+    ASSERT_EQ(realSheetFaults(folder, listed), "");
+    const std::vector<Job> jobs = corpusJobs(listed);
+    ASSERT_GE(jobs.size(), listed.size());
     std::vector<Outcome> serial;
     for (const Job& j : jobs) {
         serial.push_back(runJob(j));

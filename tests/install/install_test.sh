@@ -14,7 +14,7 @@ fail=0
 for f in bin/qm16_css.dll bin/qmcss.exe lib/libqm16_css.dll.a lib/qm16_css.lib include/qm16_css.h \
          include/qm16_css_version.h lib/cmake/qm16_css/qm16_cssConfig.cmake \
          lib/cmake/qm16_css/qm16_cssConfigVersion.cmake share/doc/qm16_css/README.md \
-         share/doc/qm16_css/LICENSE share/doc/qm16_css/CHANGELOG.md \
+         share/doc/qm16_css/records.md share/doc/qm16_css/document.md share/doc/qm16_css/LICENSE share/doc/qm16_css/CHANGELOG.md \
          share/doc/qm16_css/examples/host/host_linked.c share/doc/qm16_css/examples/report.css \
          share/doc/qm16_css/examples/report.doc; do
     [ -f "$prefix/$f" ] || { echo "FAIL: not installed: $f" >&2; fail=1; }
