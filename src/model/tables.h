@@ -1,7 +1,7 @@
-// The filter's CSS vocabulary: 102 property names and 173 value keywords,
-// each with a small integer identifier. Everything downstream of the reader
-// works with these identifiers. The tables are constant data compiled into
-// the program; the lookups allocate nothing and may run during static
+// The filter's CSS vocabulary: the property names and value keywords it
+// knows, each with a small integer identifier. Everything downstream of the
+// reader works with these identifiers. The tables are constant data compiled
+// into the program; the lookups allocate nothing and may run during static
 // initialisation of other modules.
 #pragma once
 
@@ -11,8 +11,8 @@
 
 namespace qm {
 
-using PropertyId = std::int16_t;  // 1..102; 0 = unknown; compared as signed 16-bit
-using ValueId = int;              // 1..173; 0 = unknown keyword
+using PropertyId = std::int16_t;  // 1..PROPERTY_COUNT; 0 = unknown; compared as signed 16-bit
+using ValueId = int;              // 1..VALUE_COUNT; 0 = unknown keyword
 
 // The vocabularies, one row per entry: X(ENUMERATOR, "name"). A row's
 // identifier is its position, counted from 1. The code depends on the order:
