@@ -15,6 +15,7 @@
 #include "copy_scan.h"
 #include "filter/exports.h"
 #include "generate.h"
+#include "platform/host_standin.h"
 #include "platform/platform.h"
 
 namespace {

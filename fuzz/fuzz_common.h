@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/host_record.h"
+#include "platform/host_standin.h"
 #include "platform/platform.h"
 #include "hostkit/validate.h"
 #include "platform/faults.h"

@@ -16,6 +16,7 @@
 #include "filter/exports.h"
 #include "fuzz_common.h"
 #include "platform/portable/stand_in.h"
+#include "platform/host_standin.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 // sanitizer sees any read past its terminating zero.
 #include "filter/exports.h"
 #include "fuzz_common.h"
+#include "platform/host_standin.h"
 
 namespace {
 

@@ -7,24 +7,45 @@
  * the Microsoft linker), or load qm16_css.dll at run time and find the
  * functions by ordinal or by name (the *_PROC types below).
  *
- * Memory: every block that crosses the interface is a Windows global-memory
- * block (GlobalAlloc/GlobalLock/GlobalUnlock/GlobalFree).
+ * Memory, and who frees what: blocks that cross the interface are Windows
+ * global-memory blocks (GlobalAlloc/GlobalLock/GlobalUnlock/GlobalFree).
  *   - QM_Import and QM_Export (memory output) create a new moveable block and
  *     store its handle through the pointer the host passed, only when the
  *     call succeeds. The block is unlocked and belongs to the host, which
- *     frees it with GlobalFree. On failure nothing is stored and nothing is
- *     left for the host to free.
- *   - The host's own blocks (the CSS text, the document block, the
- *     description record) stay the host's: the filter reads them, never
- *     frees them, and changes nothing but the description record.
+ *     frees it with GlobalFree (after undoing any lock of its own). On
+ *     failure nothing is stored and nothing is left for the host to free.
+ *   - What the host passes stays the host's: the CSS text, the document
+ *     block, the file handle, the host block and the description record.
+ *     The filter never frees, closes or re-allocates any of them; it reads
+ *     the text and the host block, locks the document block for the call
+ *     and unlocks it again, writes to the file, and changes nothing but the
+ *     description record.
  *
- * Text: the CSS text given to QM_Import ends in a zero byte and is either
- * ANSI text in the system code page, or UTF-16 text that begins with a
- * byte-order mark (FF FE little-endian or FE FF big-endian) and ends in a
- * zero 16-bit unit; pass UTF-16 text cast to (const char *). QM_Export writes
- * ANSI text in the system code page.
+ * Text: the CSS text given to QM_Import ends in a zero byte and is one of
+ *   - ANSI text in the system code page;
+ *   - UTF-16 text that begins with a byte-order mark (FF FE little-endian or
+ *     FE FF big-endian) and ends in a zero 16-bit unit; pass it cast to
+ *     (const char *);
+ *   - UTF-8 text that begins with its mark (EF BB BF), or whose first bytes
+ *     are the rule @charset "utf-8"; (one space, either quote, any letter
+ *     case).
+ * UTF-16 and UTF-8 text is converted to the system code page before it is
+ * read; characters the code page lacks become its default character.
+ * QM_Export writes ANSI text in the system code page.
  *
- * The filter serves one call at a time: calls must not overlap.
+ * Records: the layout of the host style record, in the import output block
+ * and in the document block's style table, is documented field by field in
+ * docs/records.md (installed as share/doc/qm16_css/records.md).
+ *
+ * Threads: the filter keeps nothing from one call to the next (the tables
+ * it builds on first use are only read afterwards). Calls may run at the
+ * same time on different threads, imports and exports mixed, and each gives
+ * what it would give alone, provided that no two calls in progress share an
+ * argument: each has its own text, document block, file handle and output
+ * pointers, and no other thread changes, frees or re-allocates them while
+ * the call runs. Each call shows the wait cursor and, as it returns, puts
+ * back the cursor it found, so calls that overlap can leave the wait cursor
+ * showing; a host that runs calls at once sets its cursor itself afterwards.
  */
 #ifndef QM16_CSS_H
 #define QM16_CSS_H
@@ -77,8 +98,9 @@ typedef void *QM16_HANDLE;
 /* 0: the call succeeded and its outputs are set. */
 #define QM16_FLT_OK 0
 /* 1: the input is missing, empty, unreadable or malformed: import: pszText is
- * null or empty, UTF-16 text is empty or cannot be converted to the ANSI
- * code page, or the text cannot be read up to its zero; export: hDocument is
+ * null or empty, UTF-16 text is empty, UTF-16 or UTF-8 text cannot be
+ * converted to the ANSI code page, or the text cannot be read up to its
+ * zero; export: hDocument is
  * null, cannot be locked, is 14 bytes or smaller, is of a format version
  * below 900, or its content is malformed. */
 #define QM16_FLT_ERR_INPUT 1
@@ -136,8 +158,8 @@ typedef char QM16_FILTERINFO_SIZE_CHECK[sizeof(QM16_FILTERINFO) == QM16_FILTERIN
  * global block holding the import output block: a 16-byte header (u32 block
  * size, u32 offset of the first record (16), u32 100, u32 record count),
  * then one host style record per distinct selector, each starting with its
- * own u32 length. The host frees the block. On failure *phStyles is left as
- * it was. reserved1, reserved2, reserved5 and reserved6 are ignored. */
+ * own u32 length (layout: docs/records.md). The host frees the block. On
+ * failure *phStyles is left as it was. reserved1, reserved2, reserved5 and reserved6 are ignored. */
 QM16_RESULT QM16_CALL QM_Import(QM16_UINT_PTR reserved1, QM16_UINT_PTR reserved2, const char *pszText,
                                 QM16_HGLOBAL *phStyles, QM16_UINT_PTR reserved5, QM16_UINT_PTR reserved6);
 

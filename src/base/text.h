@@ -1,6 +1,5 @@
 // Character classes of the classic "C" locale, applied to bytes as unsigned
-// values, and the text helpers shared by the reader and the model: in place
-// on a string, or as a view of what they would leave.
+// values, and the text helpers shared by the reader and the model.
 // Bytes 0x80..0xFF belong to no class.
 #pragma once
 
@@ -17,20 +16,15 @@ inline bool isAlnum(unsigned char c) { return isAlpha(c) || isDigit(c); }
 inline bool isHexDigit(unsigned char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 inline char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
-// Removes leading white space.
-void trimLeft(std::string& text);
-// Removes trailing white space.
-void trimRight(std::string& text);
 // The text without its trailing white space.
 inline std::string_view trimmedRight(std::string_view text) {
     std::size_t n = text.size();
     while (n > 0 && isSpace(static_cast<unsigned char>(text[n - 1]))) --n;
     return text.substr(0, n);
 }
-// Removes one pair of enclosing quotes (double or single, not necessarily
-// alike); a single quote character becomes empty; other text is unchanged.
-void stripQuotes(std::string& text);
-// The text as stripQuotes leaves it.
+// The text without one pair of enclosing quotes (double or single, not
+// necessarily alike); a single quote character gives the empty text; other
+// text is unchanged.
 inline std::string_view strippedQuotes(std::string_view text) {
     auto isQuote = [](char c) { return c == '"' || c == '\''; };
     if (text.empty() || !isQuote(text.front()) || !isQuote(text.back())) return text;

@@ -254,13 +254,6 @@ ColorTest testColor(std::string_view text) {
     return {namedColorText(std::string_view(lower, n)) != nullptr, n, true};
 }
 
-bool isColorValue(std::string& text) {
-    const ColorTest test = testColor(text);
-    text.resize(test.length);
-    if (test.lowered) toLowerAscii(text);
-    return test.color;
-}
-
 bool isBorderStyle(std::string_view text) {
     const LowerCopy lower(text);
     return isStyleKeyword(valueIdByName(lower.view()));
@@ -272,12 +265,6 @@ int borderWidthPx(std::string_view text) {
     for (int i = 0; i < 3; ++i)
         if (lower.view() == kBorderWidthKeywords[i]) return 2 * i + 2;
     return 0;
-}
-
-std::vector<std::string> splitWords(std::string_view text) {
-    std::vector<std::string> words;
-    forEachWord(text, [&words](std::string_view word) { words.emplace_back(word); });
-    return words;
 }
 
 }  // namespace qm

@@ -41,19 +41,17 @@ bool isNumber(std::string_view text);
 // Only the digits 0..9; true for the empty text.
 bool isDigits(std::string_view text);
 
-// What the colour test makes of a text, without changing it: whether it is
-// a colour, and how the test leaves the text (see isColorValue).
+// The colour test: after trailing white space, anything of three or more
+// characters starting "rgb" (but not "rgba("), a "#" with three or six hex
+// digits, or, in lower case, a name of the colour table. The text itself is
+// not changed; the result says how a caller that keeps the word should
+// write it.
 struct ColorTest {
     bool color;          // the text is a colour
     std::size_t length;  // its length without trailing white space
     bool lowered;        // the test came to the colour names, which lower-cases the text
 };
 ColorTest testColor(std::string_view text);
-
-// Trims text; then anything of three or more characters starting "rgb", a
-// "#" with three or six hex digits, or (after lower-casing text in place) a
-// name of the colour table.
-bool isColorValue(std::string& text);
 
 // One of none hidden dotted dashed solid double groove ridge inset outset,
 // in any letter case.
@@ -82,9 +80,6 @@ void forEachWord(std::string_view text, F&& f) {
         if (pos >= text.size()) return;
     }
 }
-
-// The words of forEachWord as strings.
-std::vector<std::string> splitWords(std::string_view text);
 
 // The lower-case form of a text: the text itself when it has no capital
 // letter, else a copy, kept inside the object when it is short, so that the

@@ -1,7 +1,7 @@
-// The filter's CSS vocabulary: 102 property names and 173 value keywords,
-// each with a small integer identifier. Everything downstream of the reader
-// works with these identifiers. The tables are constant data compiled into
-// the program; the lookups allocate nothing and may run during static
+// The filter's CSS vocabulary: the property names and value keywords it
+// knows, each with a small integer identifier. Everything downstream of the
+// reader works with these identifiers. The tables are constant data compiled
+// into the program; the lookups allocate nothing and may run during static
 // initialisation of other modules.
 #pragma once
 
@@ -11,295 +11,331 @@
 
 namespace qm {
 
-using PropertyId = std::int16_t;  // 1..102; 0 = unknown; compared as signed 16-bit
-using ValueId = int;              // 1..173; 0 = unknown keyword
+using PropertyId = std::int16_t;  // 1..PROPERTY_COUNT; 0 = unknown; compared as signed 16-bit
+using ValueId = int;              // 1..VALUE_COUNT; 0 = unknown keyword
 
-// Identifiers in table order. The last fourteen (89..102) are shorthands;
-// every longhand a shorthand covers has a smaller identifier.
+// The vocabularies, one row per entry: X(ENUMERATOR, "name"). A row's
+// identifier is its position, counted from 1. The code depends on the order:
+// - the export writes a rule's declarations in identifier order, so moving
+//   a property row changes the CSS it writes;
+// - the per-name resolution indexes by identifier, and the import walks
+//   lists of properties in ascending order (import/box.cpp checks them);
+// - the shorthands follow the longhands, each after every longhand it covers;
+// - keywords: the border styles are the run none .. outset and the numeric
+//   font weights the run 100 .. 900; both are tested as ranges.
+// A new entry goes at the end of its list (a new longhand before the
+// shorthands), never into a run; the checks below the lists say what moved.
+#define QM_PROPERTY_LIST(X) \
+    X(BACKGROUND_ATTACHMENT, "background-attachment") \
+    X(BACKGROUND_COLOR,      "background-color") \
+    X(BACKGROUND_IMAGE,      "background-image") \
+    X(BACKGROUND_POSITION,   "background-position") \
+    X(BACKGROUND_REPEAT,     "background-repeat") \
+    X(BORDER_COLLAPSE,       "border-collapse") \
+    X(BORDER_SPACING,        "border-spacing") \
+    X(BORDER_TOP_COLOR,      "border-top-color") \
+    X(BORDER_RIGHT_COLOR,    "border-right-color") \
+    X(BORDER_BOTTOM_COLOR,   "border-bottom-color") \
+    X(BORDER_LEFT_COLOR,     "border-left-color") \
+    X(BORDER_TOP_STYLE,      "border-top-style") \
+    X(BORDER_RIGHT_STYLE,    "border-right-style") \
+    X(BORDER_BOTTOM_STYLE,   "border-bottom-style") \
+    X(BORDER_LEFT_STYLE,     "border-left-style") \
+    X(BORDER_TOP_WIDTH,      "border-top-width") \
+    X(BORDER_RIGHT_WIDTH,    "border-right-width") \
+    X(BORDER_BOTTOM_WIDTH,   "border-bottom-width") \
+    X(BORDER_LEFT_WIDTH,     "border-left-width") \
+    X(BOTTOM,                "bottom") \
+    X(CAPTION_SIDE,          "caption-side") \
+    X(CLEAR,                 "clear") \
+    X(CLIP,                  "clip") \
+    X(COLOR,                 "color") \
+    X(CONTENT,               "content") \
+    X(COUNTER_INCREMENT,     "counter-increment") \
+    X(COUNTER_RESET,         "counter-reset") \
+    X(CURSOR,                "cursor") \
+    X(DIRECTION,             "direction") \
+    X(DISPLAY,               "display") \
+    X(EMPTY_CELLS,           "empty-cells") \
+    X(FLOAT,                 "float") \
+    X(FONT_FAMILY,           "font-family") \
+    X(FONT_SIZE,             "font-size") \
+    X(FONT_SIZE_ADJUST,      "font-size-adjust") \
+    X(FONT_STRETCH,          "font-stretch") \
+    X(FONT_STYLE,            "font-style") \
+    X(FONT_VARIANT,          "font-variant") \
+    X(FONT_WEIGHT,           "font-weight") \
+    X(HEIGHT,                "height") \
+    X(LEFT,                  "left") \
+    X(LETTER_SPACING,        "letter-spacing") \
+    X(LINE_HEIGHT,           "line-height") \
+    X(LIST_STYLE_IMAGE,      "list-style-image") \
+    X(LIST_STYLE_POSITION,   "list-style-position") \
+    X(LIST_STYLE_TYPE,       "list-style-type") \
+    X(MARGIN_TOP,            "margin-top") \
+    X(MARGIN_RIGHT,          "margin-right") \
+    X(MARGIN_BOTTOM,         "margin-bottom") \
+    X(MARGIN_LEFT,           "margin-left") \
+    X(MARKER_OFFSET,         "marker-offset") \
+    X(MAX_HEIGHT,            "max-height") \
+    X(MAX_WIDTH,             "max-width") \
+    X(MIN_HEIGHT,            "min-height") \
+    X(MIN_WIDTH,             "min-width") \
+    X(ORPHANS,               "orphans") \
+    X(OUTLINE_COLOR,         "outline-color") \
+    X(OUTLINE_STYLE,         "outline-style") \
+    X(OUTLINE_WIDTH,         "outline-width") \
+    X(OVERFLOW,              "overflow") \
+    X(PADDING_TOP,           "padding-top") \
+    X(PADDING_RIGHT,         "padding-right") \
+    X(PADDING_BOTTOM,        "padding-bottom") \
+    X(PADDING_LEFT,          "padding-left") \
+    X(PAGE,                  "page") \
+    X(PAGE_BREAK_AFTER,      "page-break-after") \
+    X(PAGE_BREAK_BEFORE,     "page-break-before") \
+    X(PAGE_BREAK_INSIDE,     "page-break-inside") \
+    X(POSITION,              "position") \
+    X(QUOTES,                "quotes") \
+    X(RIGHT,                 "right") \
+    X(SIZE,                  "size") \
+    X(TABLE_LAYOUT,          "table-layout") \
+    X(TEXT_ALIGN,            "text-align") \
+    X(TEXT_DECORATION,       "text-decoration") \
+    X(TEXT_DECORATION_COLOR, "text-decoration-color") \
+    X(TEXT_INDENT,           "text-indent") \
+    X(TEXT_SHADOW,           "text-shadow") \
+    X(TEXT_TRANSFORM,        "text-transform") \
+    X(TOP,                   "top") \
+    X(UNICODE_BIDI,          "unicode-bidi") \
+    X(VERTICAL_ALIGN,        "vertical-align") \
+    X(VISIBILITY,            "visibility") \
+    X(WHITE_SPACE,           "white-space") \
+    X(WIDOWS,                "widows") \
+    X(WIDTH,                 "width") \
+    X(WORD_SPACING,          "word-spacing") \
+    X(Z_INDEX,               "z-index") \
+    /* shorthands: each after every longhand it covers */ \
+    X(BACKGROUND,            "background") \
+    X(BORDER,                "border") \
+    X(BORDER_COLOR,          "border-color") \
+    X(BORDER_STYLE,          "border-style") \
+    X(BORDER_TOP,            "border-top") \
+    X(BORDER_RIGHT,          "border-right") \
+    X(BORDER_BOTTOM,         "border-bottom") \
+    X(BORDER_LEFT,           "border-left") \
+    X(BORDER_WIDTH,          "border-width") \
+    X(FONT,                  "font") \
+    X(LIST_STYLE,            "list-style") \
+    X(MARGIN,                "margin") \
+    X(OUTLINE,               "outline") \
+    X(PADDING,               "padding") \
+    /* end of the property list */
+
+#define QM_VALUE_LIST(X) \
+    X(INHERIT,              "inherit") \
+    X(NONE,                 "none") \
+    X(HIDDEN,               "hidden") \
+    X(DOTTED,               "dotted") \
+    X(DASHED,               "dashed") \
+    X(SOLID,                "solid") \
+    X(DOUBLE,               "double") \
+    X(GROOVE,               "groove") \
+    X(RIDGE,                "ridge") \
+    X(INSET,                "inset") \
+    X(OUTSET,               "outset") \
+    X(XX_SMALL,             "xx-small") \
+    X(X_SMALL,              "x-small") \
+    X(SMALL,                "small") \
+    X(MEDIUM,               "medium") \
+    X(LARGE,                "large") \
+    X(X_LARGE,              "x-large") \
+    X(XX_LARGE,             "xx-large") \
+    X(SMALLER,              "smaller") \
+    X(LARGER,               "larger") \
+    X(ITALIC,               "italic") \
+    X(OBLIQUE,              "oblique") \
+    X(SMALL_CAPS,           "small-caps") \
+    X(NORMAL,               "normal") \
+    X(BOLD,                 "bold") \
+    X(BOLDER,               "bolder") \
+    X(LIGHTER,              "lighter") \
+    X(LIGHT,                "light") \
+    X(100,                  "100") \
+    X(200,                  "200") \
+    X(300,                  "300") \
+    X(400,                  "400") \
+    X(500,                  "500") \
+    X(600,                  "600") \
+    X(700,                  "700") \
+    X(800,                  "800") \
+    X(900,                  "900") \
+    X(TRANSPARENT,          "transparent") \
+    X(REPEAT,               "repeat") \
+    X(REPEAT_X,             "repeat-x") \
+    X(REPEAT_Y,             "repeat-y") \
+    X(NO_REPEAT,            "no-repeat") \
+    X(BASELINE,             "baseline") \
+    X(SUB,                  "sub") \
+    X(SUPER,                "super") \
+    X(TOP,                  "top") \
+    X(TEXT_TOP,             "text-top") \
+    X(MIDDLE,               "middle") \
+    X(BOTTOM,               "bottom") \
+    X(TEXT_BOTTOM,          "text-bottom") \
+    X(LEFT,                 "left") \
+    X(RIGHT,                "right") \
+    X(CENTER,               "center") \
+    X(JUSTIFY,              "justify") \
+    X(KONQ_CENTER,          "-konq-center") \
+    X(OUTSIDE,              "outside") \
+    X(INSIDE,               "inside") \
+    X(DISC,                 "disc") \
+    X(CIRCLE,               "circle") \
+    X(SQUARE,               "square") \
+    X(DECIMAL,              "decimal") \
+    X(DECIMAL_LEADING_ZERO, "decimal-leading-zero") \
+    X(LOWER_ROMAN,          "lower-roman") \
+    X(UPPER_ROMAN,          "upper-roman") \
+    X(LOWER_GREEK,          "lower-greek") \
+    X(LOWER_ALPHA,          "lower-alpha") \
+    X(LOWER_LATIN,          "lower-latin") \
+    X(UPPER_ALPHA,          "upper-alpha") \
+    X(UPPER_LATIN,          "upper-latin") \
+    X(HEBREW,               "hebrew") \
+    X(ARMENIAN,             "armenian") \
+    X(GEORGIAN,             "georgian") \
+    X(CJK_IDEOGRAPHIC,      "cjk-ideographic") \
+    X(HIRAGANA,             "hiragana") \
+    X(KATAKANA,             "katakana") \
+    X(HIRAGANA_IROHA,       "hiragana-iroha") \
+    X(KATAKANA_IROHA,       "katakana-iroha") \
+    X(INLINE,               "inline") \
+    X(BLOCK,                "block") \
+    X(LIST_ITEM,            "list-item") \
+    X(RUN_IN,               "run-in") \
+    X(COMPACT,              "compact") \
+    X(MARKER,               "marker") \
+    X(TABLE,                "table") \
+    X(INLINE_TABLE,         "inline-table") \
+    X(TABLE_ROW_GROUP,      "table-row-group") \
+    X(TABLE_HEADER_GROUP,   "table-header-group") \
+    X(TABLE_FOOTER_GROUP,   "table-footer-group") \
+    X(TABLE_ROW,            "table-row") \
+    X(TABLE_COLUMN_GROUP,   "table-column-group") \
+    X(TABLE_COLUMN,         "table-column") \
+    X(TABLE_CELL,           "table-cell") \
+    X(TABLE_CAPTION,        "table-caption") \
+    X(AUTO,                 "auto") \
+    X(CROSSHAIR,            "crosshair") \
+    X(DEFAULT,              "default") \
+    X(POINTER,              "pointer") \
+    X(MOVE,                 "move") \
+    X(E_RESIZE,             "e-resize") \
+    X(NE_RESIZE,            "ne-resize") \
+    X(NW_RESIZE,            "nw-resize") \
+    X(N_RESIZE,             "n-resize") \
+    X(SE_RESIZE,            "se-resize") \
+    X(SW_RESIZE,            "sw-resize") \
+    X(S_RESIZE,             "s-resize") \
+    X(W_RESIZE,             "w-resize") \
+    X(TEXT,                 "text") \
+    X(WAIT,                 "wait") \
+    X(HELP,                 "help") \
+    X(LTR,                  "ltr") \
+    X(RTL,                  "rtl") \
+    X(CAPITALIZE,           "capitalize") \
+    X(UPPERCASE,            "uppercase") \
+    X(LOWERCASE,            "lowercase") \
+    X(VISIBLE,              "visible") \
+    X(COLLAPSE,             "collapse") \
+    X(ABOVE,                "above") \
+    X(ABSOLUTE,             "absolute") \
+    X(ALWAYS,               "always") \
+    X(AVOID,                "avoid") \
+    X(BELOW,                "below") \
+    X(BIDI_OVERRIDE,        "bidi-override") \
+    X(BLINK,                "blink") \
+    X(BOTH,                 "both") \
+    X(CAPTION,              "caption") \
+    X(CLOSE_QUOTE,          "close-quote") \
+    X(CONDENSED,            "condensed") \
+    X(CROP,                 "crop") \
+    X(CROSS,                "cross") \
+    X(EMBED,                "embed") \
+    X(EXPANDED,             "expanded") \
+    X(EXTRA_CONDENSED,      "extra-condensed") \
+    X(EXTRA_EXPANDED,       "extra-expanded") \
+    X(FIXED,                "fixed") \
+    X(HAND,                 "hand") \
+    X(HIDE,                 "hide") \
+    X(HIGHER,               "higher") \
+    X(ICON,                 "icon") \
+    X(INVERT,               "invert") \
+    X(LANDSCAPE,            "landscape") \
+    X(LEVEL,                "level") \
+    X(LINE_THROUGH,         "line-through") \
+    X(LOUD,                 "loud") \
+    X(LOWER,                "lower") \
+    X(MENU,                 "menu") \
+    X(MESSAGE_BOX,          "message-box") \
+    X(MIX,                  "mix") \
+    X(NARROWER,             "narrower") \
+    X(NO_CLOSE_QUOTE,       "no-close-quote") \
+    X(NO_OPEN_QUOTE,        "no-open-quote") \
+    X(NOWRAP,               "nowrap") \
+    X(OPEN_QUOTE,           "open-quote") \
+    X(OVERLINE,             "overline") \
+    X(PORTRAIT,             "portrait") \
+    X(PRE,                  "pre") \
+    X(RELATIVE,             "relative") \
+    X(SCROLL,               "scroll") \
+    X(SEMI_CONDENSED,       "semi-condensed") \
+    X(SEMI_EXPANDED,        "semi-expanded") \
+    X(SEPARATE,             "separate") \
+    X(SHOW,                 "show") \
+    X(SMALL_CAPTION,        "small-caption") \
+    X(STATIC,               "static") \
+    X(STATIC_POSITION,      "static-position") \
+    X(STATUS_BAR,           "status-bar") \
+    X(THICK,                "thick") \
+    X(THIN,                 "thin") \
+    X(ULTRA_CONDENSED,      "ultra-condensed") \
+    X(ULTRA_EXPANDED,       "ultra-expanded") \
+    X(UNDERLINE,            "underline") \
+    X(WIDER,                "wider") \
+    X(KONQ_NORMAL,          "-konq-normal") \
+    X(KONQ_AROUND_FLOATS,   "-konq-around-floats") \
+    /* end of the keyword list */
+
+#define QM_VOCABULARY_ENUMERATOR_(prefix, name) prefix##name,
+#define QM_PROPERTY_ENUMERATOR_(e, text) QM_VOCABULARY_ENUMERATOR_(PROP_, e)
+#define QM_VALUE_ENUMERATOR_(e, text) QM_VOCABULARY_ENUMERATOR_(VAL_, e)
+#define QM_VOCABULARY_COUNT_(e, text) +1
+
 enum : PropertyId {
     PROP_UNKNOWN = 0,  // not a known property
-    PROP_BACKGROUND_ATTACHMENT = 1,
-    PROP_BACKGROUND_COLOR = 2,
-    PROP_BACKGROUND_IMAGE = 3,
-    PROP_BACKGROUND_POSITION = 4,
-    PROP_BACKGROUND_REPEAT = 5,
-    PROP_BORDER_COLLAPSE = 6,
-    PROP_BORDER_SPACING = 7,
-    PROP_BORDER_TOP_COLOR = 8,
-    PROP_BORDER_RIGHT_COLOR = 9,
-    PROP_BORDER_BOTTOM_COLOR = 10,
-    PROP_BORDER_LEFT_COLOR = 11,
-    PROP_BORDER_TOP_STYLE = 12,
-    PROP_BORDER_RIGHT_STYLE = 13,
-    PROP_BORDER_BOTTOM_STYLE = 14,
-    PROP_BORDER_LEFT_STYLE = 15,
-    PROP_BORDER_TOP_WIDTH = 16,
-    PROP_BORDER_RIGHT_WIDTH = 17,
-    PROP_BORDER_BOTTOM_WIDTH = 18,
-    PROP_BORDER_LEFT_WIDTH = 19,
-    PROP_BOTTOM = 20,
-    PROP_CAPTION_SIDE = 21,
-    PROP_CLEAR = 22,
-    PROP_CLIP = 23,
-    PROP_COLOR = 24,
-    PROP_CONTENT = 25,
-    PROP_COUNTER_INCREMENT = 26,
-    PROP_COUNTER_RESET = 27,
-    PROP_CURSOR = 28,
-    PROP_DIRECTION = 29,
-    PROP_DISPLAY = 30,
-    PROP_EMPTY_CELLS = 31,
-    PROP_FLOAT = 32,
-    PROP_FONT_FAMILY = 33,
-    PROP_FONT_SIZE = 34,
-    PROP_FONT_SIZE_ADJUST = 35,
-    PROP_FONT_STRETCH = 36,
-    PROP_FONT_STYLE = 37,
-    PROP_FONT_VARIANT = 38,
-    PROP_FONT_WEIGHT = 39,
-    PROP_HEIGHT = 40,
-    PROP_LEFT = 41,
-    PROP_LETTER_SPACING = 42,
-    PROP_LINE_HEIGHT = 43,
-    PROP_LIST_STYLE_IMAGE = 44,
-    PROP_LIST_STYLE_POSITION = 45,
-    PROP_LIST_STYLE_TYPE = 46,
-    PROP_MARGIN_TOP = 47,
-    PROP_MARGIN_RIGHT = 48,
-    PROP_MARGIN_BOTTOM = 49,
-    PROP_MARGIN_LEFT = 50,
-    PROP_MARKER_OFFSET = 51,
-    PROP_MAX_HEIGHT = 52,
-    PROP_MAX_WIDTH = 53,
-    PROP_MIN_HEIGHT = 54,
-    PROP_MIN_WIDTH = 55,
-    PROP_ORPHANS = 56,
-    PROP_OUTLINE_COLOR = 57,
-    PROP_OUTLINE_STYLE = 58,
-    PROP_OUTLINE_WIDTH = 59,
-    PROP_OVERFLOW = 60,
-    PROP_PADDING_TOP = 61,
-    PROP_PADDING_RIGHT = 62,
-    PROP_PADDING_BOTTOM = 63,
-    PROP_PADDING_LEFT = 64,
-    PROP_PAGE = 65,
-    PROP_PAGE_BREAK_AFTER = 66,
-    PROP_PAGE_BREAK_BEFORE = 67,
-    PROP_PAGE_BREAK_INSIDE = 68,
-    PROP_POSITION = 69,
-    PROP_QUOTES = 70,
-    PROP_RIGHT = 71,
-    PROP_SIZE = 72,
-    PROP_TABLE_LAYOUT = 73,
-    PROP_TEXT_ALIGN = 74,
-    PROP_TEXT_DECORATION = 75,
-    PROP_TEXT_DECORATION_COLOR = 76,
-    PROP_TEXT_INDENT = 77,
-    PROP_TEXT_SHADOW = 78,
-    PROP_TEXT_TRANSFORM = 79,
-    PROP_TOP = 80,
-    PROP_UNICODE_BIDI = 81,
-    PROP_VERTICAL_ALIGN = 82,
-    PROP_VISIBILITY = 83,
-    PROP_WHITE_SPACE = 84,
-    PROP_WIDOWS = 85,
-    PROP_WIDTH = 86,
-    PROP_WORD_SPACING = 87,
-    PROP_Z_INDEX = 88,
-    PROP_BACKGROUND = 89,
-    PROP_BORDER = 90,
-    PROP_BORDER_COLOR = 91,
-    PROP_BORDER_STYLE = 92,
-    PROP_BORDER_TOP = 93,
-    PROP_BORDER_RIGHT = 94,
-    PROP_BORDER_BOTTOM = 95,
-    PROP_BORDER_LEFT = 96,
-    PROP_BORDER_WIDTH = 97,
-    PROP_FONT = 98,
-    PROP_LIST_STYLE = 99,
-    PROP_MARGIN = 100,
-    PROP_OUTLINE = 101,
-    PROP_PADDING = 102,
+    QM_PROPERTY_LIST(QM_PROPERTY_ENUMERATOR_)
 };
 
 enum : ValueId {
     VAL_UNKNOWN = 0,  // not a known keyword
-    VAL_INHERIT = 1,
-    VAL_NONE = 2,
-    VAL_HIDDEN = 3,
-    VAL_DOTTED = 4,
-    VAL_DASHED = 5,
-    VAL_SOLID = 6,
-    VAL_DOUBLE = 7,
-    VAL_GROOVE = 8,
-    VAL_RIDGE = 9,
-    VAL_INSET = 10,
-    VAL_OUTSET = 11,
-    VAL_XX_SMALL = 12,
-    VAL_X_SMALL = 13,
-    VAL_SMALL = 14,
-    VAL_MEDIUM = 15,
-    VAL_LARGE = 16,
-    VAL_X_LARGE = 17,
-    VAL_XX_LARGE = 18,
-    VAL_SMALLER = 19,
-    VAL_LARGER = 20,
-    VAL_ITALIC = 21,
-    VAL_OBLIQUE = 22,
-    VAL_SMALL_CAPS = 23,
-    VAL_NORMAL = 24,
-    VAL_BOLD = 25,
-    VAL_BOLDER = 26,
-    VAL_LIGHTER = 27,
-    VAL_LIGHT = 28,
-    VAL_100 = 29,
-    VAL_200 = 30,
-    VAL_300 = 31,
-    VAL_400 = 32,
-    VAL_500 = 33,
-    VAL_600 = 34,
-    VAL_700 = 35,
-    VAL_800 = 36,
-    VAL_900 = 37,
-    VAL_TRANSPARENT = 38,
-    VAL_REPEAT = 39,
-    VAL_REPEAT_X = 40,
-    VAL_REPEAT_Y = 41,
-    VAL_NO_REPEAT = 42,
-    VAL_BASELINE = 43,
-    VAL_SUB = 44,
-    VAL_SUPER = 45,
-    VAL_TOP = 46,
-    VAL_TEXT_TOP = 47,
-    VAL_MIDDLE = 48,
-    VAL_BOTTOM = 49,
-    VAL_TEXT_BOTTOM = 50,
-    VAL_LEFT = 51,
-    VAL_RIGHT = 52,
-    VAL_CENTER = 53,
-    VAL_JUSTIFY = 54,
-    VAL_KONQ_CENTER = 55,
-    VAL_OUTSIDE = 56,
-    VAL_INSIDE = 57,
-    VAL_DISC = 58,
-    VAL_CIRCLE = 59,
-    VAL_SQUARE = 60,
-    VAL_DECIMAL = 61,
-    VAL_DECIMAL_LEADING_ZERO = 62,
-    VAL_LOWER_ROMAN = 63,
-    VAL_UPPER_ROMAN = 64,
-    VAL_LOWER_GREEK = 65,
-    VAL_LOWER_ALPHA = 66,
-    VAL_LOWER_LATIN = 67,
-    VAL_UPPER_ALPHA = 68,
-    VAL_UPPER_LATIN = 69,
-    VAL_HEBREW = 70,
-    VAL_ARMENIAN = 71,
-    VAL_GEORGIAN = 72,
-    VAL_CJK_IDEOGRAPHIC = 73,
-    VAL_HIRAGANA = 74,
-    VAL_KATAKANA = 75,
-    VAL_HIRAGANA_IROHA = 76,
-    VAL_KATAKANA_IROHA = 77,
-    VAL_INLINE = 78,
-    VAL_BLOCK = 79,
-    VAL_LIST_ITEM = 80,
-    VAL_RUN_IN = 81,
-    VAL_COMPACT = 82,
-    VAL_MARKER = 83,
-    VAL_TABLE = 84,
-    VAL_INLINE_TABLE = 85,
-    VAL_TABLE_ROW_GROUP = 86,
-    VAL_TABLE_HEADER_GROUP = 87,
-    VAL_TABLE_FOOTER_GROUP = 88,
-    VAL_TABLE_ROW = 89,
-    VAL_TABLE_COLUMN_GROUP = 90,
-    VAL_TABLE_COLUMN = 91,
-    VAL_TABLE_CELL = 92,
-    VAL_TABLE_CAPTION = 93,
-    VAL_AUTO = 94,
-    VAL_CROSSHAIR = 95,
-    VAL_DEFAULT = 96,
-    VAL_POINTER = 97,
-    VAL_MOVE = 98,
-    VAL_E_RESIZE = 99,
-    VAL_NE_RESIZE = 100,
-    VAL_NW_RESIZE = 101,
-    VAL_N_RESIZE = 102,
-    VAL_SE_RESIZE = 103,
-    VAL_SW_RESIZE = 104,
-    VAL_S_RESIZE = 105,
-    VAL_W_RESIZE = 106,
-    VAL_TEXT = 107,
-    VAL_WAIT = 108,
-    VAL_HELP = 109,
-    VAL_LTR = 110,
-    VAL_RTL = 111,
-    VAL_CAPITALIZE = 112,
-    VAL_UPPERCASE = 113,
-    VAL_LOWERCASE = 114,
-    VAL_VISIBLE = 115,
-    VAL_COLLAPSE = 116,
-    VAL_ABOVE = 117,
-    VAL_ABSOLUTE = 118,
-    VAL_ALWAYS = 119,
-    VAL_AVOID = 120,
-    VAL_BELOW = 121,
-    VAL_BIDI_OVERRIDE = 122,
-    VAL_BLINK = 123,
-    VAL_BOTH = 124,
-    VAL_CAPTION = 125,
-    VAL_CLOSE_QUOTE = 126,
-    VAL_CONDENSED = 127,
-    VAL_CROP = 128,
-    VAL_CROSS = 129,
-    VAL_EMBED = 130,
-    VAL_EXPANDED = 131,
-    VAL_EXTRA_CONDENSED = 132,
-    VAL_EXTRA_EXPANDED = 133,
-    VAL_FIXED = 134,
-    VAL_HAND = 135,
-    VAL_HIDE = 136,
-    VAL_HIGHER = 137,
-    VAL_ICON = 138,
-    VAL_INVERT = 139,
-    VAL_LANDSCAPE = 140,
-    VAL_LEVEL = 141,
-    VAL_LINE_THROUGH = 142,
-    VAL_LOUD = 143,
-    VAL_LOWER = 144,
-    VAL_MENU = 145,
-    VAL_MESSAGE_BOX = 146,
-    VAL_MIX = 147,
-    VAL_NARROWER = 148,
-    VAL_NO_CLOSE_QUOTE = 149,
-    VAL_NO_OPEN_QUOTE = 150,
-    VAL_NOWRAP = 151,
-    VAL_OPEN_QUOTE = 152,
-    VAL_OVERLINE = 153,
-    VAL_PORTRAIT = 154,
-    VAL_PRE = 155,
-    VAL_RELATIVE = 156,
-    VAL_SCROLL = 157,
-    VAL_SEMI_CONDENSED = 158,
-    VAL_SEMI_EXPANDED = 159,
-    VAL_SEPARATE = 160,
-    VAL_SHOW = 161,
-    VAL_SMALL_CAPTION = 162,
-    VAL_STATIC = 163,
-    VAL_STATIC_POSITION = 164,
-    VAL_STATUS_BAR = 165,
-    VAL_THICK = 166,
-    VAL_THIN = 167,
-    VAL_ULTRA_CONDENSED = 168,
-    VAL_ULTRA_EXPANDED = 169,
-    VAL_UNDERLINE = 170,
-    VAL_WIDER = 171,
-    VAL_KONQ_NORMAL = 172,
-    VAL_KONQ_AROUND_FLOATS = 173,
+    QM_VALUE_LIST(QM_VALUE_ENUMERATOR_)
 };
-constexpr PropertyId PROPERTY_COUNT = 102;
-constexpr ValueId VALUE_COUNT = 173;
+
+constexpr PropertyId PROPERTY_COUNT = 0 QM_PROPERTY_LIST(QM_VOCABULARY_COUNT_);
+constexpr ValueId VALUE_COUNT = 0 QM_VALUE_LIST(QM_VOCABULARY_COUNT_);
+
+#undef QM_VOCABULARY_COUNT_
+#undef QM_VALUE_ENUMERATOR_
+#undef QM_PROPERTY_ENUMERATOR_
+#undef QM_VOCABULARY_ENUMERATOR_
+
+// Today's identifiers, and the runs tested as ranges.
+static_assert(PROPERTY_COUNT == 102 && PROP_Z_INDEX == 88 && PROP_BACKGROUND == 89, "the property list as it stands");
+static_assert(VALUE_COUNT == 173, "the keyword list as it stands");
+static_assert(VAL_NONE == 2 && VAL_OUTSET == VAL_NONE + 9 && VAL_100 == 29 && VAL_900 == VAL_100 + 8,
+              "border styles and numeric weights in one run each");
+
 // The longest property name (background-attachment).
 constexpr std::size_t PROPERTY_NAME_MAX_LENGTH = 21;
 
@@ -311,11 +347,6 @@ PropertyId propertyIdByName(std::string_view name);
 // The name of a property, pointing into constant data; null when no entry
 // carries the identifier.
 const char* propertyNameById(PropertyId id);
-
-// The initial-value text and the inherited flag of a property; "" and false
-// for identifiers outside the table.
-const char* propertyInitialValue(PropertyId id);
-bool propertyIsInherited(PropertyId id);
 
 // Keyword lookup: exact and case-sensitive. Unknown keywords give VAL_UNKNOWN.
 ValueId valueIdByName(const char* keyword);

@@ -12,8 +12,9 @@
 // a table of function pointers (calls.h), which tests may swap entry by
 // entry to inject faults (faults.h) in either build.
 //
-// A few calls at the end exist only for host stand-ins (the tests and the
-// command-line tool): the filter itself never opens or closes files.
+// What only programs that play the host need (files they open, libraries
+// they load, the block account) is in host_standin.h, which the filter
+// itself never includes.
 #pragma once
 
 #include <cstddef>
@@ -36,8 +37,9 @@ MemHandle memAlloc(std::size_t bytes);
 MemHandle memReAlloc(MemHandle h, std::size_t bytes);
 // Locks a block and returns its address; null on failure or a bad handle.
 void* memLock(MemHandle h);
-// Undoes one lock. Unlocking a block that is not locked does nothing.
-void memUnlock(MemHandle h);
+// Undoes one lock; true when it did. Unlocking a block that is not locked,
+// or a bad handle, changes nothing and gives false, as on Windows.
+bool memUnlock(MemHandle h);
 // Size of a block in bytes; 0 for a handle that is not valid.
 std::size_t memSize(MemHandle h);
 // Frees a block; a null or unknown handle is ignored.
@@ -72,50 +74,9 @@ std::size_t wideLength(const char16_t* s);
 CursorHandle showWaitCursor();
 // Makes a cursor returned by showWaitCursor current again.
 void restoreCursor(CursorHandle previous);
-// The cursor that is current now (for tests).
-CursorHandle currentCursor();
 // The current colour of a system colour index, as 0x00BBGGRR.
 std::uint32_t systemColor(int index);
 // Pixels per logical inch along the screen's width.
 int screenPixelsPerInchX();
-
-// ---- For host stand-ins only (tests, tools) --------------------------------
-// Opens a file for reading and writing, creating it or cutting it to zero
-// length; null on failure.
-FileHandle fileCreate(const char* path);
-bool fileSeek(FileHandle f, std::uint64_t offset);
-void fileClose(FileHandle f);
-// The address of an exported function of a library, looked up by ordinal;
-// null where the platform loads no libraries (the portable build links the
-// filter directly) or when the library or ordinal is not found.
-void* libraryProcedure(const char* module, int ordinal);
-// Puts standard output into binary mode, so that CR LF text passes unchanged.
-void useBinaryStandardOutput();
-// The id of this process.
-unsigned long processId();
-// Runs job(arg) on a new thread whose stack holds stackBytes, and waits for
-// it; false when no thread can be started.
-bool runOnThreadWithStack(std::size_t stackBytes, void (*job)(void*), void* arg);
-// One readable and writable page followed by one that cannot be touched,
-// for tests of reads past an end; null when none can be made. *pageBytes
-// receives the size of the first page. Released with releaseGuardedPage.
-void* guardedPage(std::size_t* pageBytes);
-void releaseGuardedPage(void* page);
-
-// ---- What this platform can tell the tests ---------------------------------
-// Whether canRead, canWrite and canReadString look at the pages behind a
-// pointer; where they do not, every pointer but null passes.
-bool checksPages();
-// Whether wideToAnsi may give a similar character (best fit) in place of the
-// default character for one the ANSI code page lacks.
-bool convertsBestFit();
-// Whether this platform keeps an account of blocks: then liveBlocks and
-// outstandingLocks count every block and lock there is, and a freed or
-// foreign handle is refused by every call. Elsewhere both give 0.
-bool keepsBlockAccounting();
-std::size_t liveBlocks();
-std::size_t outstandingLocks();
-// Lock count of one block (0 for a bad handle).
-int lockCount(MemHandle h);
 
 }  // namespace qm::platform

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "failing_new.h"
+#include "platform/host_standin.h"
 #include "platform/platform.h"
 #include "reliability/host_calls.h"
 #include "reliability/samples.h"

@@ -232,22 +232,27 @@ TEST(ValueChecks, IsDigits) {
     EXPECT_FALSE(isDigits("12px"));
 }
 
-TEST(ValueChecks, IsColorValueJudgesAndRewrites) {
+TEST(ValueChecks, TestColorJudgesAndSaysHowToWriteTheWord) {
     struct Case {
         const char* text;       // the word
         bool expected;          // whether it is a colour
-        const char* rewritten;  // the word afterwards
+        const char* rewritten;  // the word as the result says to keep it
     };
     const Case cases[] = {
         {"rgb", true, "rgb"},
         {"rgb(1, ", true, "rgb(1,"},
+        {"rgba(1,2,3,4)", false, "rgba(1,2,3,4)"},
         {"#abc", true, "#abc"},
         {"#ABCDEF", true, "#ABCDEF"},  // hex digits keep their case
         {"#abcd", false, "#abcd"},
         {"#ggg", false, "#ggg"},
+        {"#abcdeg", false, "#abcdeg"},
         {"RED", true, "red"},
         {"red  ", true, "red"},
+        {"Navy\t", true, "navy"},
         {"buttonface", true, "buttonface"},
+        {"lightgoldenrodyellow", true, "lightgoldenrodyellow"},
+        {"LightGoldenrodYellowX", false, "lightgoldenrodyellowx"},  // longer than any name
         {"transparent", false, "transparent"},
         {"ab", false, "ab"},
         {"  ", false, ""},
@@ -255,9 +260,12 @@ TEST(ValueChecks, IsColorValueJudgesAndRewrites) {
         {"RGB(1,2,3)", false, "rgb(1,2,3)"},
     };
     for (const Case& c : cases) {
-        std::string text = c.text;
-        EXPECT_EQ(isColorValue(text), c.expected) << c.text;
-        EXPECT_EQ(text, c.rewritten) << c.text;
+        const ColorTest test = testColor(c.text);
+        EXPECT_EQ(test.color, c.expected) << c.text;
+        std::string kept(c.text, test.length);
+        if (test.lowered)
+            for (char& ch : kept) ch = lowerAscii(ch);
+        EXPECT_EQ(kept, c.rewritten) << c.text;
     }
 }
 
@@ -274,15 +282,21 @@ TEST(ValueChecks, BorderKeywords) {
     EXPECT_EQ(borderWidthPx(""), 0);
 }
 
-TEST(ValueChecks, SplitWords) {
+TEST(ValueChecks, ForEachWord) {
     using Words = std::vector<std::string>;
-    EXPECT_EQ(splitWords("1px  2px "), (Words{"1px", "2px"}));
-    EXPECT_EQ(splitWords("'a b c'"), (Words{"a", "b", "c"}));
-    EXPECT_EQ(splitWords("rgb(1, 2, 3) x"), (Words{"rgb(1,", "2,", "3)", "x"}));
-    EXPECT_EQ(splitWords("one"), (Words{"one"}));
-    EXPECT_EQ(splitWords(""), (Words{""}));
+    const auto words = [](std::string_view text) {
+        Words out;
+        forEachWord(text, [&out](std::string_view word) { out.emplace_back(word); });
+        return out;
+    };
+    EXPECT_EQ(words("1px  2px "), (Words{"1px", "2px"}));
+    EXPECT_EQ(words("'a b c'"), (Words{"a", "b", "c"}));
+    EXPECT_EQ(words("rgb(1, 2, 3) x"), (Words{"rgb(1,", "2,", "3)", "x"}));
+    EXPECT_EQ(words("one"), (Words{"one"}));
+    EXPECT_EQ(words(""), (Words{""}));
+    EXPECT_EQ(words(" a"), (Words{"", "a"}));
     // Quotes are removed only around the whole value.
-    EXPECT_EQ(splitWords("'a' b"), (Words{"'a'", "b"}));
+    EXPECT_EQ(words("'a' b"), (Words{"'a'", "b"}));
 }
 
 // The box shorthands judge a word once for all four sides, which holds only
@@ -302,21 +316,6 @@ TEST(ValueChecks, TheFourSidesOfABoxFamilyAcceptAlike) {
             for (int side = 1; side < 4; ++side)
                 EXPECT_EQ(isValueAccepted(family[side], value), isValueAccepted(family[0], value))
                     << propertyNameById(family[side]) << ": " << value;
-}
-
-// The colour test without rewriting agrees with the one that rewrites.
-TEST(ValueChecks, TestColorSaysWhatIsColorValueDoes) {
-    for (const char* text : {"red", "RED ", "Navy\t", "#ABC", "#abcdeg", "rgb(1,2,3)", "RGB(1,2,3)", "rg", "",
-                             "lightgoldenrodyellow", "LightGoldenrodYellowX", "ButtonFace", "transparent"}) {
-        std::string rewritten = text;
-        const bool color = isColorValue(rewritten);
-        const ColorTest test = testColor(text);
-        EXPECT_EQ(test.color, color) << text;
-        std::string expected(text, test.length);
-        if (test.lowered)
-            for (char& c : expected) c = lowerAscii(c);
-        EXPECT_EQ(expected, rewritten) << text;
-    }
 }
 
 TEST(ValueChecks, AddLonghandStoresTheTrimmedValueAsWritten) {

@@ -11,6 +11,7 @@
 
 #include "export/exporter.h"
 #include "filter/conversion.h"
+#include "platform/host_standin.h"
 #include "platform/platform.h"
 
 namespace qm::test {

@@ -12,6 +12,7 @@
 #include "export_harness.h"
 #include "filter/conversion.h"
 #include "platform/faults.h"
+#include "platform/host_standin.h"
 
 namespace qm::test {
 namespace {

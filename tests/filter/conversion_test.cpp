@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "filter/conversion.h"
+#include "platform/host_standin.h"
 #include "platform/platform.h"
 
 namespace qm {

@@ -15,6 +15,7 @@
 #include "import/importer.h"
 #include "import_fixture.h"
 #include "platform/faults.h"
+#include "platform/host_standin.h"
 #include "platform/platform.h"
 
 namespace qm::test {

@@ -64,25 +64,6 @@ TEST(PropertyTable, IdentifiersAndNamesRoundTrip) {
     EXPECT_STREQ(propertyNameById(PROP_BACKGROUND), "background");
 }
 
-TEST(PropertyTable, InitialValuesAndInheritance) {
-    const struct {
-        PropertyId id;
-        const char* initial;
-        bool inherited;
-    } cases[] = {
-        {PROP_BACKGROUND_ATTACHMENT, "scroll", false}, {PROP_BORDER_COLLAPSE, "collapse", true},
-        {PROP_COLOR, "", true},                         {PROP_FONT_SIZE, "medium", true},
-        {PROP_MARGIN_TOP, "0", false},                  {PROP_VISIBILITY, "inherit", false},
-        {PROP_WIDOWS, "2", true},                       {PROP_FONT, "", true},
-        {PROP_PADDING, "", false},                      {PROP_UNKNOWN, "", false},
-        {103, "", false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_STREQ(propertyInitialValue(c.id), c.initial) << c.id;
-        EXPECT_EQ(propertyIsInherited(c.id), c.inherited) << c.id;
-    }
-}
-
 TEST(ValueTable, KeywordsLookUpExactly) {
     const struct {
         const char* keyword;

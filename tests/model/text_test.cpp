@@ -1,4 +1,4 @@
-// The classic character classes and the in-place text helpers.
+// The classic character classes and the text helpers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,27 +28,19 @@ TEST(CharacterClasses, EveryByte) {
     }
 }
 
-TEST(TextHelpers, Trim) {
+TEST(TextHelpers, TrimmedRight) {
     const struct {
         const char* input;
-        const char* left;
         const char* right;
     } cases[] = {
-        {"", "", ""},
-        {" \t\n\v\f\r", "", ""},
-        {"  a b  ", "a b  ", "  a b"},
-        {"x", "x", "x"},
-        {"\xA0x\xA0", "\xA0x\xA0", "\xA0x\xA0"},  // a high byte is no white space
-        {"\x01x", "\x01x", "\x01x"},              // nor is a control character other than the six
+        {"", ""},
+        {" \t\n\v\f\r", ""},
+        {"  a b  ", "  a b"},
+        {"x", "x"},
+        {"\xA0x\xA0", "\xA0x\xA0"},  // a high byte is no white space
+        {"\x01x\x01", "\x01x\x01"},  // nor is a control character other than the six
     };
-    for (const auto& c : cases) {
-        std::string left = c.input;
-        trimLeft(left);
-        EXPECT_EQ(left, c.left) << '"' << c.input << '"';
-        std::string right = c.input;
-        trimRight(right);
-        EXPECT_EQ(right, c.right) << '"' << c.input << '"';
-    }
+    for (const auto& c : cases) EXPECT_EQ(trimmedRight(c.input), c.right) << '"' << c.input << '"';
 }
 
 TEST(TextHelpers, StripQuotesRemovesOneEnclosingPair) {
@@ -69,11 +61,7 @@ TEST(TextHelpers, StripQuotesRemovesOneEnclosingPair) {
         {" \"a\" ", " \"a\" "},
         {"plain", "plain"},
     };
-    for (const auto& c : cases) {
-        std::string text = c.input;
-        stripQuotes(text);
-        EXPECT_EQ(text, c.output) << c.input;
-    }
+    for (const auto& c : cases) EXPECT_EQ(strippedQuotes(c.input), c.output) << c.input;
 }
 
 TEST(TextHelpers, ToLowerAsciiFoldsOnlyAToZ) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/faults.h"
+#include "platform/host_standin.h"
 #include "platform/platform.h"
 
 namespace qm::platform {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/faults.h"
+#include "platform/host_standin.h"
 #include "platform/platform.h"
 
 namespace qm::platform {
@@ -30,11 +31,18 @@ TEST(GlobalMemory, NewBlockIsZeroedAndLocksNest) {
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(allBytesAre(p, 0, 64, 0));
     EXPECT_EQ(memLock(h), p);  // a second lock gives the same address
-    memUnlock(h);
-    memUnlock(h);
-    memUnlock(h);  // one unlock too many does nothing
+    EXPECT_TRUE(memUnlock(h));
+    EXPECT_TRUE(memUnlock(h));
+    EXPECT_EQ(lockCount(h), 0);
+    // One unlock too many fails and leaves the count at zero, so that the
+    // next lock counts as one and one unlock undoes it.
+    EXPECT_FALSE(memUnlock(h));
+    EXPECT_EQ(lockCount(h), 0);
     EXPECT_NE(memLock(h), nullptr);
-    memUnlock(h);
+    EXPECT_EQ(lockCount(h), 1);
+    EXPECT_TRUE(memUnlock(h));
+    EXPECT_EQ(lockCount(h), 0);
+    EXPECT_FALSE(memUnlock(h));
     memFree(h);
 }
 
@@ -76,7 +84,7 @@ TEST(GlobalMemory, EmptyBlockAndNullHandle) {
 
     EXPECT_EQ(memLock(nullptr), nullptr);
     EXPECT_EQ(memSize(nullptr), 0u);
-    memUnlock(nullptr);
+    EXPECT_FALSE(memUnlock(nullptr));
     memFree(nullptr);
 }
 
@@ -126,7 +134,7 @@ TEST(GlobalMemoryAccount, FreedAndForeignHandlesAreRefused) {
         EXPECT_EQ(memSize(bad), 0u);
         EXPECT_EQ(memReAlloc(bad, 16), nullptr);
         EXPECT_EQ(lockCount(bad), 0);
-        memUnlock(bad);
+        EXPECT_FALSE(memUnlock(bad));
         memFree(bad);  // ignored, no double free
     }
     EXPECT_EQ(local, 0);
@@ -154,7 +162,18 @@ TEST(GlobalMemoryAccount, AccountingFollowsBlocksAndLocks) {
     EXPECT_EQ(outstandingLocks(), locks + 2);
     memFree(a);  // freeing a locked block takes its lock with it
     EXPECT_EQ(outstandingLocks(), locks + 1);
-    memUnlock(b);
+    EXPECT_TRUE(memUnlock(b));
+    EXPECT_EQ(outstandingLocks(), locks);
+    // Unlocks too many, of a block and of a freed one, leave every count
+    // where it was: a lock taken after them is outstanding.
+    EXPECT_FALSE(memUnlock(b));
+    EXPECT_FALSE(memUnlock(a));
+    EXPECT_EQ(lockCount(b), 0);
+    EXPECT_EQ(outstandingLocks(), locks);
+    memLock(b);
+    EXPECT_EQ(lockCount(b), 1);
+    EXPECT_EQ(outstandingLocks(), locks + 1);
+    EXPECT_TRUE(memUnlock(b));
     memFree(b);
     EXPECT_EQ(liveBlocks(), blocks);
     EXPECT_EQ(outstandingLocks(), locks);

@@ -15,6 +15,7 @@
 #include "reliability/fault_expectations.h"
 #include "reliability/host_calls.h"
 #include "reliability/samples.h"
+#include "platform/host_standin.h"
 
 namespace qm::test {
 namespace {

@@ -12,6 +12,7 @@
 
 #include "hostkit/filter_api.h"
 #include "hostkit/validate.h"
+#include "platform/host_standin.h"
 #include "platform/platform.h"
 
 namespace qm::test {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/host_standin.h"
 #include "platform/platform.h"
 
 namespace qm::test {

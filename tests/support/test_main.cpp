@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/faults.h"
+#include "platform/host_standin.h"
 #include "platform/platform.h"
 
 namespace {

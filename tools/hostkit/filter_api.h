@@ -1,20 +1,17 @@
 // How a host program reaches the filter: linked in (filter_api_linked.cpp),
 // or loaded from qm16_css.dll by name with its functions found by ordinal,
 // as the host does (filter_api_library.cpp). A program links one of the two.
+// The functions' types and ordinals are the public header's.
 #pragma once
 
-#include <cstdint>
-
-#include "platform/platform.h"
+#include "qm16_css.h"
 
 namespace hostkit {
 
 struct FilterApi {
-    std::uint16_t(QM_STDCALL* importCss)(std::uintptr_t, std::uintptr_t, const char*, qm::platform::MemHandle*,
-                                         std::uintptr_t, std::uintptr_t);  // ordinal 5
-    std::uint16_t(QM_STDCALL* exportCss)(qm::platform::MemHandle, qm::platform::FileHandle, qm::platform::MemHandle*,
-                                         const void*, std::uint32_t*);  // ordinal 6
-    void(QM_STDCALL* filterInfo)(void*);                                // ordinal 7
+    QM16_IMPORT_PROC importCss;       // QM16_ORDINAL_IMPORT
+    QM16_EXPORT_PROC exportCss;       // QM16_ORDINAL_EXPORT
+    QM16_FILTERINFO_PROC filterInfo;  // QM16_ORDINAL_FILTERINFO
 };
 
 // The filter's functions; throws std::runtime_error when they cannot be had.

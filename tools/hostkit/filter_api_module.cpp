@@ -1,10 +1,11 @@
-// A filter DLL loaded by name, its functions found by ordinal (5, 6, 7), as
+// A filter DLL loaded by name, its functions found by ordinal, as
 // the host loads qm16_css.dll. The shipped DLL and the fault-injection test
 // build are reached the same way.
 #include <stdexcept>
 #include <string>
 
 #include "hostkit/filter_api.h"
+#include "platform/host_standin.h"
 
 namespace hostkit {
 
@@ -18,9 +19,9 @@ Fn procedure(const char* module, int ordinal) {
 }  // namespace
 
 FilterApi loadFilterApi(const char* module) {
-    return FilterApi{procedure<decltype(FilterApi::importCss)>(module, 5),
-                     procedure<decltype(FilterApi::exportCss)>(module, 6),
-                     procedure<decltype(FilterApi::filterInfo)>(module, 7)};
+    return FilterApi{procedure<QM16_IMPORT_PROC>(module, QM16_ORDINAL_IMPORT),
+                     procedure<QM16_EXPORT_PROC>(module, QM16_ORDINAL_EXPORT),
+                     procedure<QM16_FILTERINFO_PROC>(module, QM16_ORDINAL_FILTERINFO)};
 }
 
 }  // namespace hostkit

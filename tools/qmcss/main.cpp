@@ -30,6 +30,7 @@
 #include "import/limits.h"
 #include "messages.h"
 #include "output.h"
+#include "platform/host_standin.h"
 #include "platform/platform.h"
 #include "preview.h"
 #include "qm16_css_version.h"

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/system.h"
+#include "platform/host_standin.h"
 
 namespace qm::platform {
 

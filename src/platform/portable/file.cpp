@@ -8,6 +8,7 @@
 
 #include "platform/system.h"
 #include "platform/portable/stand_in.h"
+#include "platform/host_standin.h"
 
 namespace qm::platform {
 

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "platform/host_standin.h"
 #include "platform/platform.h"
 
 namespace qm::platform {

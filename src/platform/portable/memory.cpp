@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "platform/system.h"
+#include "platform/host_standin.h"
 
 namespace qm::platform {
 
@@ -136,13 +137,17 @@ void* os::memLock(MemHandle h) {
     return b->data.get();
 }
 
-void memUnlock(MemHandle h) {
+bool memUnlock(MemHandle h) {
     Registry& r = registry();
     std::lock_guard<std::mutex> guard(r.mutex);
     Block* b = find(r, h);
-    if (!b || b->locks == 0) return;
+    // An unlock too many leaves the counts at zero: were they to go below,
+    // a later lock would read as none, and an unlock too many in one place
+    // would hide a missing one in another.
+    if (!b || b->locks == 0) return false;
     --b->locks;
     --r.locks;
+    return true;
 }
 
 std::size_t memSize(MemHandle h) {

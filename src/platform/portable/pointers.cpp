@@ -5,6 +5,7 @@
 // is left to the sanitizers. Length 0 is accepted for any non-null pointer.
 #include <cstdint>
 
+#include "platform/host_standin.h"
 #include "platform/platform.h"
 
 namespace qm::platform {

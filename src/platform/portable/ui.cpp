@@ -2,6 +2,7 @@
 // cursor, the classic default system colours and a 96 dpi screen.
 #include <array>
 
+#include "platform/host_standin.h"
 #include "platform/platform.h"
 
 namespace qm::platform {

@@ -7,6 +7,7 @@
 #include <io.h>
 #include <stdio.h>
 
+#include "platform/host_standin.h"
 #include "platform/platform.h"
 
 namespace qm::platform {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/system.h"
+#include "platform/host_standin.h"
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 wide characters expected");
 
@@ -30,7 +31,13 @@ MemHandle os::memReAlloc(MemHandle h, std::size_t bytes) { return GlobalReAlloc(
 
 void* os::memLock(MemHandle h) { return GlobalLock(global(h)); }
 
-void memUnlock(MemHandle h) { GlobalUnlock(global(h)); }
+// GlobalUnlock gives FALSE both when the last lock went and when there was
+// none to undo (or the handle is bad); the error code tells the two apart.
+bool memUnlock(MemHandle h) {
+    SetLastError(NO_ERROR);
+    if (GlobalUnlock(global(h))) return true;
+    return GetLastError() == NO_ERROR;
+}
 
 std::size_t memSize(MemHandle h) { return GlobalSize(global(h)); }
 
