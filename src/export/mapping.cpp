@@ -8,6 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <type_traits>
+#include <utility>
 
 #include "base/record_fields.h"
 #include "base/result.h"
@@ -18,6 +21,17 @@
 namespace qm {
 
 namespace {
+
+// Calls f with each index of a table of N rows, as a constant
+// (std::integral_constant), so that every row's tests and calls are made
+// with the row known at compile time: the rows cost no more than the same
+// code written out.
+template <std::size_t N, class F>
+void forEachRow(F&& f) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (f(std::integral_constant<std::size_t, I>{}), ...);
+    }(std::make_index_sequence<N>{});
+}
 
 // The ANSI face name as stored: up to its first zero byte, at most 32 bytes
 // when the field is full and has none.
@@ -65,15 +79,22 @@ void clearField(const RecordField& f, const RecordView& child) {
 // completely. Returns the cleared bits of the fields it cleared.
 template <class Fields>
 std::uint32_t reduceFields(const RecordView& child, const Fields& parent) {
+    constexpr std::size_t N = std::size(RECORD_FIELDS);
     std::uint32_t differs = 0;
-    for (const RecordField& f : RECORD_FIELDS)
-        if (reductionCompares(f) && !sameValue(f, child, parent)) differs |= f.cleared.bit;
+    forEachRow<N>([&](auto i) {
+        constexpr const RecordField& f = RECORD_FIELDS[i];
+        if constexpr (reductionCompares(f))
+            if (!sameValue(f, child, parent)) differs |= f.cleared.bit;
+    });
     std::uint32_t cleared = 0;
-    for (const RecordField& f : RECORD_FIELDS) {
-        if (f.cleared.bit == 0 || (differs & f.cleared.bit) != 0) continue;
-        clearField(f, child);
-        cleared |= f.cleared.bit;
-    }
+    forEachRow<N>([&](auto i) {
+        constexpr const RecordField& f = RECORD_FIELDS[i];
+        if constexpr (f.cleared.bit != 0) {
+            if ((differs & f.cleared.bit) != 0) return;
+            clearField(f, child);
+            cleared |= f.cleared.bit;
+        }
+    });
     return cleared;
 }
 
@@ -174,25 +195,23 @@ namespace {
 // paragraph style's paraFlags bits 0..13 as they are, and above them the
 // facts below. A character style's fields count only where its charMask
 // has their bit; a paragraph style's always do.
-enum Holds : std::uint32_t {
-    H_PARAGRAPH = 1u << 16,     // a paragraph style
-    H_INDENTS = 1u << 17,       // a paragraph style other than body
-    H_LINE_SPACING = 1u << 18,  // a paragraph style whose reduced line spacing is not 0
-    H_FRAME = 1u << 19,         // a paragraph style with a framed side
-    H_LIST = 1u << 20,          // a paragraph style with a list kind other than 0 and none
-    H_NUMBERED = 1u << 21,      // ... that numbers its items
-    H_BULLETED = 1u << 22,      // ... that marks them with a bullet
-    H_FACE = 1u << 23,          // a face name that is not empty
-    H_SIZE = 1u << 24,          // a font height other than 0
-    H_WEIGHT = 1u << 25,        // a font weight other than 0
-    H_ITALIC = 1u << 26,        // the italic flag
-    H_UNDERLINE = 1u << 27,     // underline set
-    H_STRIKE = 1u << 28,        // strike-out set
-    H_DECORATION = 1u << 29,    // either, or charMask states the decoration (even as none)
-    H_TEXT_COLOR = 1u << 30,    // a text colour
-    H_BACK_COLOR = 1u << 31,    // a background colour (neither of the two "none" values)
-};
-static_assert((PF_OTHER_MASK & ~0xFFFFu) == 0 && PF_OTHER_MASK < H_PARAGRAPH, "the flags lie below the facts");
+constexpr std::uint32_t H_PARAGRAPH = 1u << 16;     // a paragraph style
+constexpr std::uint32_t H_INDENTS = 1u << 17;       // a paragraph style other than body
+constexpr std::uint32_t H_LINE_SPACING = 1u << 18;  // a paragraph style whose reduced line spacing is not 0
+constexpr std::uint32_t H_FRAME = 1u << 19;         // a paragraph style with a framed side
+constexpr std::uint32_t H_LIST = 1u << 20;          // a paragraph style with a list kind other than 0 and none
+constexpr std::uint32_t H_NUMBERED = 1u << 21;      // ... that numbers its items
+constexpr std::uint32_t H_BULLETED = 1u << 22;      // ... that marks them with a bullet
+constexpr std::uint32_t H_FACE = 1u << 23;          // a face name that is not empty
+constexpr std::uint32_t H_SIZE = 1u << 24;          // a font height other than 0
+constexpr std::uint32_t H_WEIGHT = 1u << 25;        // a font weight other than 0
+constexpr std::uint32_t H_ITALIC = 1u << 26;        // the italic flag
+constexpr std::uint32_t H_UNDERLINE = 1u << 27;     // underline set
+constexpr std::uint32_t H_STRIKE = 1u << 28;        // strike-out set
+constexpr std::uint32_t H_DECORATION = 1u << 29;    // either, or charMask states the decoration (even as none)
+constexpr std::uint32_t H_TEXT_COLOR = 1u << 30;    // a text colour
+constexpr std::uint32_t H_BACK_COLOR = 1u << 31;    // a background colour (neither of the two "none" values)
+static_assert(std::uint32_t(PF_OTHER_MASK) < H_PARAGRAPH, "the flags lie below the facts");
 
 // What a declaration's value is written from: the record's own fields (as
 // the host stored them), the reduced record's line spacing (from which the
@@ -276,8 +295,8 @@ void textAlign(const Source& s, RuleText& out) {
 void margin(const Source& s, RuleText& out) {
     const std::int16_t sides[] = {s.r.spaceBefore(), s.r.rightIndent(), s.r.spaceAfter(), s.r.leftIndent()};
     for (std::size_t i = 0; i < std::size(sides); ++i) {
-        if (i != 0) out.put(' ');
-        putPoints(out, sides[i]);
+        out.putPoints(sides[i]);
+        out.put(i + 1 < std::size(sides) ? std::string_view("pt ") : std::string_view("pt"));
     }
 }
 
@@ -356,7 +375,7 @@ struct Declaration {
     PropertyId property;
     std::uint32_t fields;
     std::uint32_t applies;
-    const char* keyword;
+    std::string_view keyword;
     void (*write)(const Source&, RuleText&);
 };
 
@@ -370,41 +389,43 @@ constexpr std::uint32_t F_FRAME_FLAGS = clearedBit("frameFlags");
 constexpr std::uint32_t F_FRAME = F_FRAME_FLAGS | clearedBit("frameWidth") | clearedBit("frameDistance");
 constexpr std::uint32_t F_LIST_KIND = clearedBit("listKind");
 constexpr std::uint32_t H_FRAMED = H_PARAGRAPH | H_FRAME;
+// A paragraph style with the paraFlags bit flag.
+constexpr std::uint32_t paragraphFlag(std::uint32_t flag) { return H_PARAGRAPH | flag; }
 static_assert(clearedBit("alignment") == F_FLAGS, "the alignment goes with the other paragraph flags");
 
 constexpr Declaration DECLARATIONS[] = {
-    {PROP_TEXT_ALIGN, F_FLAGS, H_PARAGRAPH, nullptr, textAlign},
-    {PROP_PAGE_BREAK_INSIDE, F_FLAGS, H_PARAGRAPH | PF_KEEP_TOGETHER, "avoid", nullptr},
-    {PROP_PAGE_BREAK_AFTER, F_FLAGS, H_PARAGRAPH | PF_KEEP_WITH_NEXT, "avoid", nullptr},
-    {PROP_PAGE_BREAK_BEFORE, F_FLAGS, H_PARAGRAPH | PF_PAGE_BREAK_BEFORE, "always", nullptr},
-    {PROP_WIDOWS, F_FLAGS, H_PARAGRAPH | PF_WIDOWS_2, "2", nullptr},
-    {PROP_ORPHANS, F_FLAGS, H_PARAGRAPH | PF_WIDOWS_2, "2", nullptr},
-    {PROP_WIDOWS, F_FLAGS, H_PARAGRAPH | PF_WIDOWS_3, "3", nullptr},
-    {PROP_ORPHANS, F_FLAGS, H_PARAGRAPH | PF_WIDOWS_3, "3", nullptr},
-    {PROP_WIDOWS, F_FLAGS, H_PARAGRAPH | PF_WIDOWS_4, "4", nullptr},
-    {PROP_ORPHANS, F_FLAGS, H_PARAGRAPH | PF_WIDOWS_4, "4", nullptr},
-    {PROP_MARGIN, F_MARGIN, H_PARAGRAPH | H_INDENTS, nullptr, margin},
-    {PROP_TEXT_INDENT, F_FIRST, H_PARAGRAPH | H_INDENTS, nullptr, textIndent},
-    {PROP_LINE_HEIGHT, clearedBit("lineSpacing"), H_PARAGRAPH | H_LINE_SPACING, nullptr, lineHeight},
+    {PROP_TEXT_ALIGN, F_FLAGS, H_PARAGRAPH, {}, textAlign},
+    {PROP_PAGE_BREAK_INSIDE, F_FLAGS, paragraphFlag(PF_KEEP_TOGETHER), "avoid", nullptr},
+    {PROP_PAGE_BREAK_AFTER, F_FLAGS, paragraphFlag(PF_KEEP_WITH_NEXT), "avoid", nullptr},
+    {PROP_PAGE_BREAK_BEFORE, F_FLAGS, paragraphFlag(PF_PAGE_BREAK_BEFORE), "always", nullptr},
+    {PROP_WIDOWS, F_FLAGS, paragraphFlag(PF_WIDOWS_2), "2", nullptr},
+    {PROP_ORPHANS, F_FLAGS, paragraphFlag(PF_WIDOWS_2), "2", nullptr},
+    {PROP_WIDOWS, F_FLAGS, paragraphFlag(PF_WIDOWS_3), "3", nullptr},
+    {PROP_ORPHANS, F_FLAGS, paragraphFlag(PF_WIDOWS_3), "3", nullptr},
+    {PROP_WIDOWS, F_FLAGS, paragraphFlag(PF_WIDOWS_4), "4", nullptr},
+    {PROP_ORPHANS, F_FLAGS, paragraphFlag(PF_WIDOWS_4), "4", nullptr},
+    {PROP_MARGIN, F_MARGIN, H_PARAGRAPH | H_INDENTS, {}, margin},
+    {PROP_TEXT_INDENT, F_FIRST, H_PARAGRAPH | H_INDENTS, {}, textIndent},
+    {PROP_LINE_HEIGHT, clearedBit("lineSpacing"), H_PARAGRAPH | H_LINE_SPACING, {}, lineHeight},
     // Border and padding declarations without a display make a table cell
     // of the style when the CSS is read again; "block" keeps it the framed
     // paragraph it is.
     {PROP_DISPLAY, F_FRAME, H_FRAMED, "block", nullptr},
     {PROP_BORDER_COLOR, F_FRAME_FLAGS, H_FRAMED, "black", nullptr},
-    {PROP_BORDER_STYLE, F_FRAME_FLAGS, H_FRAMED, nullptr, borderStyle},
-    {PROP_BORDER_WIDTH, F_FRAME, H_FRAMED, nullptr, borderWidth},
-    {PROP_PADDING, F_FRAME, H_FRAMED, nullptr, padding},
+    {PROP_BORDER_STYLE, F_FRAME_FLAGS, H_FRAMED, {}, borderStyle},
+    {PROP_BORDER_WIDTH, F_FRAME, H_FRAMED, {}, borderWidth},
+    {PROP_PADDING, F_FRAME, H_FRAMED, {}, padding},
     // A numbered list's type is its kind; a bulleted one's also its bullet.
-    {PROP_LIST_STYLE_TYPE, F_LIST_KIND, H_PARAGRAPH | H_NUMBERED, nullptr, listStyleType},
-    {PROP_LIST_STYLE_TYPE, F_LIST_KIND | clearedBit("bulletChar"), H_PARAGRAPH | H_BULLETED, nullptr, listStyleType},
-    {PROP_LIST_STYLE_POSITION, F_LIST_KIND | F_FIRST, H_PARAGRAPH | H_LIST, nullptr, listStylePosition},
-    {PROP_FONT_FAMILY, clearedBit("faceName"), H_FACE, nullptr, fontFamily},
-    {PROP_FONT_SIZE, clearedBit("fontHeight"), H_SIZE, nullptr, fontSize},
-    {PROP_FONT_WEIGHT, clearedBit("fontWeight"), H_WEIGHT, nullptr, fontWeight},
-    {PROP_FONT_STYLE, clearedBit("italic"), H_ITALIC, nullptr, fontStyle},
-    {PROP_TEXT_DECORATION, clearedBit("underline") | clearedBit("strikeOut"), H_DECORATION, nullptr, textDecoration},
-    {PROP_COLOR, clearedBit("textColor"), H_TEXT_COLOR, nullptr, color},
-    {PROP_BACKGROUND_COLOR, clearedBit("backColor"), H_BACK_COLOR, nullptr, backgroundColor},
+    {PROP_LIST_STYLE_TYPE, F_LIST_KIND, H_PARAGRAPH | H_NUMBERED, {}, listStyleType},
+    {PROP_LIST_STYLE_TYPE, F_LIST_KIND | clearedBit("bulletChar"), H_PARAGRAPH | H_BULLETED, {}, listStyleType},
+    {PROP_LIST_STYLE_POSITION, F_LIST_KIND | F_FIRST, H_PARAGRAPH | H_LIST, {}, listStylePosition},
+    {PROP_FONT_FAMILY, clearedBit("faceName"), H_FACE, {}, fontFamily},
+    {PROP_FONT_SIZE, clearedBit("fontHeight"), H_SIZE, {}, fontSize},
+    {PROP_FONT_WEIGHT, clearedBit("fontWeight"), H_WEIGHT, {}, fontWeight},
+    {PROP_FONT_STYLE, clearedBit("italic"), H_ITALIC, {}, fontStyle},
+    {PROP_TEXT_DECORATION, clearedBit("underline") | clearedBit("strikeOut"), H_DECORATION, {}, textDecoration},
+    {PROP_COLOR, clearedBit("textColor"), H_TEXT_COLOR, {}, color},
+    {PROP_BACKGROUND_COLOR, clearedBit("backColor"), H_BACK_COLOR, {}, backgroundColor},
 };
 
 }  // namespace
@@ -422,13 +443,14 @@ void mapRecord(ConstRecordView reducedRecord, bool bodyStyle, int pixelsPerInch,
     const std::uint16_t spacing = reducedRecord.lineSpacing();
     const std::uint32_t holds = (paragraph ? paragraphHolds(r, spacing, bodyStyle) : 0) | characterHolds(r, paragraph);
     const Source source{r, spacing, holds, pixelsPerInch};
-    for (const Declaration& d : DECLARATIONS) {
-        if ((holds & d.applies) != d.applies || (cleared & d.fields) == d.fields) continue;
+    forEachRow<std::size(DECLARATIONS)>([&](auto i) {
+        constexpr const Declaration& d = DECLARATIONS[i];
+        if ((holds & d.applies) != d.applies || (cleared & d.fields) == d.fields) return;
         out.begin(d.property);
-        if (d.write) d.write(source, out);
+        if constexpr (d.write != nullptr) d.write(source, out);
         else out.put(d.keyword);
         out.end();
-    }
+    });
 }
 
 }  // namespace qm
