@@ -55,23 +55,31 @@ struct StyleTableLocation {
 StyleTableLocation locateStyleRecords(const std::uint8_t* block, std::size_t size, const DocumentHeader& header);
 
 // The parts of a fixed part that the based-on reduction compares a child
-// with: the fields of the record's field table it compares (every style
-// field but the UTF-16 face name, which follows the ANSI one, and the list
-// fields at 216 and 219). Adjacent fields make one range, so the table
+// with: every style field of the record's field table but the UTF-16 face
+// name, which follows the ANSI one. That takes in every field the reduction
+// compares, and the two list fields it does not (216 and 219), so that the
+// list fields make one range. Adjacent fields make one range, so the table
 // gives the font height (10..11), weight and flags (18..22), the ANSI face
 // name (28..59), the colours and paragraph fields (142..169) and the list
-// fields (212..215, 217..218, 221..227), as offsets [first, last).
+// fields (212..227), as offsets [first, last).
 struct FieldRange {
     std::size_t first, last;
 };
 
 namespace compared {
+constexpr bool isKept(const RecordField& f) { return f.type != FieldType::wide64; }
+constexpr bool keepsEveryCompared() {
+    for (const RecordField& f : RECORD_FIELDS)
+        if (reductionCompares(f) && !isKept(f)) return false;
+    return true;
+}
+static_assert(keepsEveryCompared(), "the reduction compares only kept fields");
 // The ranges in record order; fills out (when given) and returns how many.
 constexpr std::size_t collect(FieldRange* out) {
     std::size_t n = 0;
     FieldRange current{0, 0};
     for (const RecordField& f : RECORD_FIELDS) {
-        if (!reductionCompares(f)) continue;
+        if (!isKept(f)) continue;
         const std::size_t last = f.offset + fieldBytes(f.type);
         if (n > 0 && f.offset <= current.last) {
             if (last > current.last) current.last = last;

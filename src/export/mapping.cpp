@@ -43,34 +43,37 @@ std::string_view faceText(const Fields& r) {
     return std::string_view(face, length);
 }
 
-// Whether field f of child holds the parent's value in the bits the field
-// covers; the ANSI face name is compared as text up to its first zero.
-template <class Fields>
-bool sameValue(const RecordField& f, const RecordView& child, const Fields& parent) {
-    switch (f.type) {
-    case FieldType::u8: return ((child.u8(f.offset) ^ parent.u8(f.offset)) & f.valueBits) == 0;
-    case FieldType::u16:
-    case FieldType::s16: return ((child.u16(f.offset) ^ parent.u16(f.offset)) & f.valueBits) == 0;
-    case FieldType::u32: return ((child.u32(f.offset) ^ parent.u32(f.offset)) & f.valueBits) == 0;
-    case FieldType::ansi32: return faceText(child) == faceText(parent);
-    case FieldType::wide64: break;  // never compared
-    }
-    return true;
+// Whether field I of the record field table holds the same value in child
+// as in parent, in the bits the field covers; the ANSI face name is
+// compared as text up to its first zero.
+template <std::size_t I, class Fields>
+bool sameValue(const RecordView& child, const Fields& parent) {
+    constexpr const RecordField& f = RECORD_FIELDS[I];
+    if constexpr (f.type == FieldType::u8)
+        return ((child.u8(f.offset) ^ parent.u8(f.offset)) & f.valueBits) == 0;
+    else if constexpr (f.type == FieldType::u16 || f.type == FieldType::s16)
+        return ((child.u16(f.offset) ^ parent.u16(f.offset)) & f.valueBits) == 0;
+    else if constexpr (f.type == FieldType::u32)
+        return ((child.u32(f.offset) ^ parent.u32(f.offset)) & f.valueBits) == 0;
+    else
+        return faceText(child) == faceText(parent);
 }
 
-// Stores the field's cleared value in the bits it covers (text: zeros); a
+// Stores field I's cleared value in the bits it covers (text: zeros); a
 // character field also loses its presence bit.
-void clearField(const RecordField& f, const RecordView& child) {
-    const std::uint32_t keep = ~f.valueBits, value = f.cleared.value & f.valueBits;
-    switch (f.type) {
-    case FieldType::u8: child.setU8(f.offset, std::uint8_t((child.u8(f.offset) & keep) | value)); break;
-    case FieldType::u16:
-    case FieldType::s16: child.setU16(f.offset, std::uint16_t((child.u16(f.offset) & keep) | value)); break;
-    case FieldType::u32: child.setU32(f.offset, (child.u32(f.offset) & keep) | value); break;
-    case FieldType::ansi32:
-    case FieldType::wide64: std::memset(child.bytes() + f.offset, 0, fieldBytes(f.type)); break;
-    }
-    if (f.mask == FieldMask::character) child.clearCharMask(f.bit);
+template <std::size_t I>
+void clearField(const RecordView& child) {
+    constexpr const RecordField& f = RECORD_FIELDS[I];
+    constexpr std::uint32_t keep = ~f.valueBits, value = f.cleared.value & f.valueBits;
+    if constexpr (f.type == FieldType::u8)
+        child.setU8(f.offset, std::uint8_t((child.u8(f.offset) & keep) | value));
+    else if constexpr (f.type == FieldType::u16 || f.type == FieldType::s16)
+        child.setU16(f.offset, std::uint16_t((child.u16(f.offset) & keep) | value));
+    else if constexpr (f.type == FieldType::u32)
+        child.setU32(f.offset, (child.u32(f.offset) & keep) | value);
+    else
+        std::memset(child.bytes() + f.offset, 0, fieldBytes(f.type));
+    if constexpr (f.mask == FieldMask::character) child.clearCharMask(f.bit);
 }
 
 // Clears in child the values it shares with parent: a record view, or the
@@ -82,17 +85,16 @@ std::uint32_t reduceFields(const RecordView& child, const Fields& parent) {
     constexpr std::size_t N = std::size(RECORD_FIELDS);
     std::uint32_t differs = 0;
     forEachRow<N>([&](auto i) {
-        constexpr const RecordField& f = RECORD_FIELDS[i];
-        if constexpr (reductionCompares(f))
-            if (!sameValue(f, child, parent)) differs |= f.cleared.bit;
+        if constexpr (reductionCompares(RECORD_FIELDS[i]))
+            if (!sameValue<i>(child, parent)) differs |= RECORD_FIELDS[i].cleared.bit;
     });
     std::uint32_t cleared = 0;
     forEachRow<N>([&](auto i) {
-        constexpr const RecordField& f = RECORD_FIELDS[i];
-        if constexpr (f.cleared.bit != 0) {
-            if ((differs & f.cleared.bit) != 0) return;
-            clearField(f, child);
-            cleared |= f.cleared.bit;
+        constexpr std::uint32_t bit = RECORD_FIELDS[i].cleared.bit;
+        if constexpr (bit != 0) {
+            if ((differs & bit) != 0) return;
+            clearField<i>(child);
+            cleared |= bit;
         }
     });
     return cleared;
@@ -445,6 +447,10 @@ void mapRecord(ConstRecordView reducedRecord, bool bodyStyle, int pixelsPerInch,
     const Source source{r, spacing, holds, pixelsPerInch};
     forEachRow<std::size(DECLARATIONS)>([&](auto i) {
         constexpr const Declaration& d = DECLARATIONS[i];
+        // Tested on its own, the kind lets a character style pass over the
+        // paragraph rows in one jump.
+        if constexpr ((d.applies & H_PARAGRAPH) != 0)
+            if (!paragraph) return;
         if ((holds & d.applies) != d.applies || (cleared & d.fields) == d.fields) return;
         out.begin(d.property);
         if constexpr (d.write != nullptr) d.write(source, out);
