@@ -69,9 +69,9 @@ public:
         reserve(1);
         data_[size_++] = c;
     }
-    void putPoints(std::int32_t twips);   // twips / 20, formatted as formatReal does
-    void putInteger(std::int32_t value);  // formatInteger
-    void putColor(std::uint32_t color);   // "#" and formatColorHex
+    void putPoints(std::int32_t twips);   // writeTwipsAsPoints
+    void putInteger(std::int32_t value);  // writeInteger
+    void putColor(std::uint32_t color);   // "#" and writeColorHex
     // A declaration whose value is one text, of which one pair of enclosing
     // quotes is dropped, as the style sheet drops it from a declaration.
     void add(PropertyId id, std::string_view value) {
