@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "base/text.h"
 #include "model/tables.h"
 
 namespace qm {
@@ -72,13 +71,6 @@ public:
     void putPoints(std::int32_t twips);   // writeTwipsAsPoints
     void putInteger(std::int32_t value);  // writeInteger
     void putColor(std::uint32_t color);   // "#" and writeColorHex
-    // A declaration whose value is one text, of which one pair of enclosing
-    // quotes is dropped, as the style sheet drops it from a declaration.
-    void add(PropertyId id, std::string_view value) {
-        begin(id);
-        put(strippedQuotes(value));
-        end();
-    }
 
 private:
     void reserve(std::size_t more) {
