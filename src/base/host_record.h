@@ -122,21 +122,16 @@ enum : std::uint16_t {
 // Bullet character codes.
 enum : std::uint8_t { BULLET_DISC = 0xB7, BULLET_CIRCLE = 0x6F, BULLET_SQUARE = 0x7F };
 
-// A view of a record's fixed part in memory the caller owns. Reads and writes
-// go through the little-endian helpers; the view never reads past offset 273.
-class RecordView {
+// Reads of a record's fixed part, for both views below: View gives
+// bytes(), the first byte of the fixed part. Every read goes through the
+// little-endian helpers and none reaches past offset 273.
+template <class View>
+class RecordFieldReads {
 public:
-    explicit RecordView(std::uint8_t* bytes) : p_(bytes) {}
-    std::uint8_t* bytes() const { return p_; }
-
-    std::uint16_t u16(std::size_t off) const { return loadU16(p_ + off); }
-    std::int16_t s16(std::size_t off) const { return loadS16(p_ + off); }
-    std::uint32_t u32(std::size_t off) const { return loadU32(p_ + off); }
-    std::uint8_t u8(std::size_t off) const { return p_[off]; }
-    void setU16(std::size_t off, std::uint16_t v) const { storeU16(p_ + off, v); }
-    void setS16(std::size_t off, std::int16_t v) const { storeU16(p_ + off, std::uint16_t(v)); }
-    void setU32(std::size_t off, std::uint32_t v) const { storeU32(p_ + off, v); }
-    void setU8(std::size_t off, std::uint8_t v) const { p_[off] = v; }
+    std::uint16_t u16(std::size_t off) const { return loadU16(at() + off); }
+    std::int16_t s16(std::size_t off) const { return loadS16(at() + off); }
+    std::uint32_t u32(std::size_t off) const { return loadU32(at() + off); }
+    std::uint8_t u8(std::size_t off) const { return at()[off]; }
 
     std::uint32_t recordLength() const { return u32(recoff::recordLength); }
     std::uint16_t styleKind() const { return u16(recoff::styleKind); }
@@ -146,8 +141,8 @@ public:
     std::uint8_t italic() const { return u8(recoff::italic); }
     std::uint8_t underline() const { return u8(recoff::underline); }
     std::uint8_t strikeOut() const { return u8(recoff::strikeOut); }
-    const std::uint8_t* faceName() const { return p_ + recoff::faceName; }
-    const std::uint8_t* faceNameWide() const { return p_ + recoff::faceNameWide; }
+    const std::uint8_t* faceName() const { return at() + recoff::faceName; }
+    const std::uint8_t* faceNameWide() const { return at() + recoff::faceNameWide; }
     std::uint32_t textColor() const { return u32(recoff::textColor); }
     std::uint32_t backColor() const { return u32(recoff::backColor); }
     std::uint16_t paraFlags() const { return u16(recoff::paraFlags); }
@@ -172,6 +167,34 @@ public:
     std::uint16_t nameBytes() const { return u16(recoff::nameBytes); }
     std::uint32_t charMask() const { return u32(recoff::charMask); }
     std::uint32_t paraMask() const { return u32(recoff::paraMask); }
+
+private:
+    const std::uint8_t* at() const { return static_cast<const View*>(this)->bytes(); }
+};
+
+// A read-only view of a record's fixed part in memory the caller owns.
+class ConstRecordView : public RecordFieldReads<ConstRecordView> {
+public:
+    explicit ConstRecordView(const std::uint8_t* bytes) : p_(bytes) {}
+    const std::uint8_t* bytes() const { return p_; }
+
+private:
+    const std::uint8_t* p_;
+};
+
+// A view of a record's fixed part that may change it, in memory the caller
+// owns. Like a span, the view itself stays put: writing through a const
+// view changes the record, not the view.
+class RecordView : public RecordFieldReads<RecordView> {
+public:
+    explicit RecordView(std::uint8_t* bytes) : p_(bytes) {}
+    std::uint8_t* bytes() const { return p_; }
+    operator ConstRecordView() const { return ConstRecordView(p_); }
+
+    void setU16(std::size_t off, std::uint16_t v) const { storeU16(p_ + off, v); }
+    void setS16(std::size_t off, std::int16_t v) const { storeU16(p_ + off, std::uint16_t(v)); }
+    void setU32(std::size_t off, std::uint32_t v) const { storeU32(p_ + off, v); }
+    void setU8(std::size_t off, std::uint8_t v) const { p_[off] = v; }
 
     void setRecordLength(std::uint32_t v) const { setU32(recoff::recordLength, v); }
     void setStyleKind(std::uint16_t v) const { setU16(recoff::styleKind, v); }
@@ -219,6 +242,7 @@ private:
 struct RecordFixedPart {
     std::array<std::uint8_t, RECORD_FIXED_BYTES> bytes{};
     RecordView view() { return RecordView(bytes.data()); }
+    ConstRecordView view() const { return ConstRecordView(bytes.data()); }
     void clear() { bytes.fill(0); }
 };
 

@@ -125,12 +125,7 @@ RecordView StyleRecords::working(std::size_t index) {
     return RecordView(working_.data());
 }
 
-RecordView StyleRecords::storedCopy(std::size_t index) {
-    std::memcpy(parent_.data(), stored(index), RECORD_FIXED_BYTES);
-    return RecordView(parent_.data());
-}
-
-void StyleRecords::keep(std::size_t index, const RecordView& reduced) {
+void StyleRecords::keep(std::size_t index, ConstRecordView reduced) {
     const std::uint32_t slot = kept_[index];
     if (slot == NONE) return;
     kept_fields_[slot] = ComparedFields(reduced);

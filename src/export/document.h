@@ -56,22 +56,30 @@ StyleTableLocation locateStyleRecords(const std::uint8_t* block, std::size_t siz
 
 // The parts of a fixed part that the based-on reduction compares a child
 // with: every style field of the record's field table but the UTF-16 face
-// name, which follows the ANSI one. Adjacent fields make one range, so the
-// table gives the font height (10..11), weight and flags (18..22), the ANSI
-// face name (28..59), the colours and paragraph fields (142..169) and the
-// list fields (212..227), as offsets [first, last).
+// name, which follows the ANSI one. That takes in every field the reduction
+// compares, and the two list fields it does not (216 and 219), so that the
+// list fields make one range. Adjacent fields make one range, so the table
+// gives the font height (10..11), weight and flags (18..22), the ANSI face
+// name (28..59), the colours and paragraph fields (142..169) and the list
+// fields (212..227), as offsets [first, last).
 struct FieldRange {
     std::size_t first, last;
 };
 
 namespace compared {
-constexpr bool isCompared(const RecordField& f) { return f.type != FieldType::wide64; }
+constexpr bool isKept(const RecordField& f) { return f.type != FieldType::wide64; }
+constexpr bool keepsEveryCompared() {
+    for (const RecordField& f : RECORD_FIELDS)
+        if (reductionCompares(f) && !isKept(f)) return false;
+    return true;
+}
+static_assert(keepsEveryCompared(), "the reduction compares only kept fields");
 // The ranges in record order; fills out (when given) and returns how many.
 constexpr std::size_t collect(FieldRange* out) {
     std::size_t n = 0;
     FieldRange current{0, 0};
     for (const RecordField& f : RECORD_FIELDS) {
-        if (!isCompared(f)) continue;
+        if (!isKept(f)) continue;
         const std::size_t last = f.offset + fieldBytes(f.type);
         if (n > 0 && f.offset <= current.last) {
             if (last > current.last) current.last = last;
@@ -109,7 +117,7 @@ constexpr std::size_t comparedPlace(std::size_t off) {
 class ComparedFields {
 public:
     ComparedFields() = default;
-    explicit ComparedFields(const RecordView& record) {
+    explicit ComparedFields(ConstRecordView record) {
         std::size_t at = 0;
         for (const FieldRange& r : kComparedRanges) {
             std::memcpy(bytes_.data() + at, record.bytes() + r.first, r.last - r.first);
@@ -159,12 +167,12 @@ public:
     // A copy of record index's fixed part as the host stored it, to reduce
     // and map; it stays valid until the next call.
     RecordView working(std::size_t index);
-    // Another such copy, for reading a parent that has not been reduced;
-    // it stays valid until the next call.
-    RecordView storedCopy(std::size_t index);
+    // Record index's fixed part as the host stored it, for reading a parent
+    // that has not been reduced.
+    ConstRecordView storedView(std::size_t index) const { return ConstRecordView(stored(index)); }
     // Keeps the fields of record index after its reduction, when some
     // record is based on it.
-    void keep(std::size_t index, const RecordView& reduced);
+    void keep(std::size_t index, ConstRecordView reduced);
     // The kept fields of a record that has been reduced, or null.
     const ComparedFields* reduced(std::size_t index) const {
         const std::uint32_t slot = kept_[index];
@@ -198,7 +206,6 @@ private:
     std::vector<bool> reducedSlot_;          // each slot's record has been reduced
     std::vector<bool> bodySlot_;             // each slot's record is named body
     std::array<std::uint8_t, RECORD_FIXED_BYTES> working_{};  // the record being reduced and mapped
-    std::array<std::uint8_t, RECORD_FIXED_BYTES> parent_{};   // a parent as stored
 };
 
 }  // namespace qm

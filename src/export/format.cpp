@@ -29,18 +29,6 @@ void stripFractionZeros(std::string& digits) {
 
 }  // namespace
 
-std::string formatInteger(std::int32_t value) {
-    char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-std::string formatUnsigned(std::uint32_t value) {
-    char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 // The %g conversion at precision 6: the exponent after rounding to six
 // significant digits picks the fixed or the scientific form, and trailing
 // zeros are removed from either. The scientific form has at least three
@@ -67,9 +55,10 @@ std::string formatReal(double value) {
         stripFractionZeros(text);
         text += 'e';
         text += exponent < 0 ? '-' : '+';
-        const std::string digits = formatInteger(std::abs(exponent));
-        if (digits.size() < 3) text.append(3 - digits.size(), '0');
-        text += digits;
+        char digits[NUMBER_TEXT_BYTES];
+        const std::size_t length = std::size_t(writeInteger(digits, std::abs(exponent)) - digits);
+        if (length < 3) text.append(3 - length, '0');
+        text.append(digits, length);
         return text;
     }
 
@@ -79,20 +68,6 @@ std::string formatReal(double value) {
     stripFractionZeros(text);
     return text;
 }
-
-std::string formatColorHex(std::uint32_t color) {
-    static constexpr char hexDigits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(6);
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const unsigned channel = (color >> shift) & 0xFFu;
-        text += hexDigits[channel >> 4];
-        text += hexDigits[channel & 0xFu];
-    }
-    return text;
-}
-
-std::string twipsToPoints(std::int16_t twips) { return formatReal(twips / 20.0); }
 
 char* writeInteger(char* out, std::int32_t value) {
     return std::to_chars(out, out + NUMBER_TEXT_BYTES, value).ptr;
@@ -132,11 +107,10 @@ char* writeTwipsAsPoints(char* out, std::int32_t twips) {
     return out;
 }
 
-// Rounds half away from zero. A resolution far beyond any real screen could
-// push the count past the 32-bit range; it saturates there.
-std::string twipsToPixels(std::int16_t twips, int pixelsPerInch) {
+// Rounds half away from zero.
+std::int32_t roundTwipsToPixels(std::int32_t twips, int pixelsPerInch) {
     const double x = static_cast<double>(twips) * pixelsPerInch / 1440;
-    return formatInteger(saturateToInt32(x > 0 ? x + 0.5 : x - 0.5));
+    return saturateToInt32(x > 0 ? x + 0.5 : x - 0.5);
 }
 
 }  // namespace qm

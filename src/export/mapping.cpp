@@ -1,23 +1,37 @@
 // The based-on reduction and the record-to-declaration mapping of the
-// export. Field offsets and flag bits are the host's (host_record.h);
-// numbers become text through the classic-locale formatters (format.h).
+// export. Field offsets and flag bits are the host's (host_record.h), the
+// fields the reduction compares and what it clears them to are the record
+// field table's (record_fields.h); numbers become text through the
+// classic-locale formatters (format.h).
 #include "export/mapping.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <tuple>
+#include <iterator>
+#include <type_traits>
+#include <utility>
 
+#include "base/record_fields.h"
+#include "base/result.h"
 #include "base/text.h"
 #include "export/format.h"
-#include "base/result.h"
-#include "model/value.h"
 #include "platform/platform.h"
 
 namespace qm {
 
 namespace {
+
+// Calls f with each index of a table of N rows, as a constant
+// (std::integral_constant), so that every row's tests and calls are made
+// with the row known at compile time: the rows cost no more than the same
+// code written out.
+template <std::size_t N, class F>
+void forEachRow(F&& f) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (f(std::integral_constant<std::size_t, I>{}), ...);
+    }(std::make_index_sequence<N>{});
+}
 
 // The ANSI face name as stored: up to its first zero byte, at most 32 bytes
 // when the field is full and has none.
@@ -29,70 +43,61 @@ std::string_view faceText(const Fields& r) {
     return std::string_view(face, length);
 }
 
-// Sets a 16-bit field of child to cleared when it equals the parent's.
-// Returns whether it did.
+// Whether field I of the record field table holds the same value in child
+// as in parent, in the bits the field covers; the ANSI face name is
+// compared as text up to its first zero.
+template <std::size_t I, class Fields>
+bool sameValue(const RecordView& child, const Fields& parent) {
+    constexpr const RecordField& f = RECORD_FIELDS[I];
+    if constexpr (f.type == FieldType::u8)
+        return ((child.u8(f.offset) ^ parent.u8(f.offset)) & f.valueBits) == 0;
+    else if constexpr (f.type == FieldType::u16 || f.type == FieldType::s16)
+        return ((child.u16(f.offset) ^ parent.u16(f.offset)) & f.valueBits) == 0;
+    else if constexpr (f.type == FieldType::u32)
+        return ((child.u32(f.offset) ^ parent.u32(f.offset)) & f.valueBits) == 0;
+    else
+        return faceText(child) == faceText(parent);
+}
+
+// Stores field I's cleared value in the bits it covers (text: zeros); a
+// character field also loses its presence bit.
+template <std::size_t I>
+void clearField(const RecordView& child) {
+    constexpr const RecordField& f = RECORD_FIELDS[I];
+    constexpr std::uint32_t keep = ~f.valueBits, value = f.cleared.value & f.valueBits;
+    if constexpr (f.type == FieldType::u8)
+        child.setU8(f.offset, std::uint8_t((child.u8(f.offset) & keep) | value));
+    else if constexpr (f.type == FieldType::u16 || f.type == FieldType::s16)
+        child.setU16(f.offset, std::uint16_t((child.u16(f.offset) & keep) | value));
+    else if constexpr (f.type == FieldType::u32)
+        child.setU32(f.offset, (child.u32(f.offset) & keep) | value);
+    else
+        std::memset(child.bytes() + f.offset, 0, fieldBytes(f.type));
+    if constexpr (f.mask == FieldMask::character) child.clearCharMask(f.bit);
+}
+
+// Clears in child the values it shares with parent: a record view, or the
+// ComparedFields kept of a reduced parent. Every comparison is made before
+// anything is cleared, so that a record compared with itself is cleared
+// completely. Returns the cleared bits of the fields it cleared.
 template <class Fields>
-bool clearEqual16(const RecordView& child, const Fields& parent, std::size_t offset, std::uint16_t cleared) {
-    if (child.u16(offset) != parent.u16(offset)) return false;
-    child.setU16(offset, cleared);
-    return true;
-}
-
-template <class Fields>
-bool clearEqual8(const RecordView& child, const Fields& parent, std::size_t offset) {
-    if (child.u8(offset) != parent.u8(offset)) return false;
-    child.setU8(offset, 0);
-    return true;
-}
-
-// Twips * ppi / 1440 rounded half away from zero, for the unsigned frame
-// line width: the common formatter's integer where the twips fit 16 bits,
-// else the same rounding of the wider value.
-std::int32_t framePixels(std::uint16_t twips, int pixelsPerInch) {
-    if (twips <= INT16_MAX) {
-        const double x = static_cast<double>(std::int16_t(twips)) * pixelsPerInch / 1440;
-        return saturateToInt32(x > 0 ? x + 0.5 : x - 0.5);
-    }
-    const double x = double(twips) * pixelsPerInch / 1440.0;
-    const double rounded = x > 0 ? x + 0.5 : x - 0.5;
-    return std::int32_t(rounded);
-}
-
-// The value of border-width or padding for the sides in F (frame flags &
-// 0xF: 0x1 left, 0x2 right, 0x4 top, 0x8 bottom): set is the width or
-// distance of a framed side with its unit, clear the same unit with 0.
-void putSideValues(RuleText& out, unsigned sides, std::string_view set, std::string_view clear) {
-    auto side = [&](bool on) { out.put(on ? set : clear); };
-    auto space = [&] { out.put(' '); };
-    const bool left = sides & FRAME_LEFT, right = sides & FRAME_RIGHT;
-    const bool top = sides & FRAME_TOP, bottom = sides & FRAME_BOTTOM;
-    switch (sides) {
-    case FRAME_SIDES: side(true); return;
-    case FRAME_TOP | FRAME_BOTTOM: side(true), space(), side(false); return;
-    case FRAME_LEFT | FRAME_RIGHT: side(false), space(), side(true); return;
-    default: break;
-    }
-    if (left == right) {
-        side(top), space(), side(left), space(), side(bottom);
-        return;
-    }
-    side(top), space(), side(right), space(), side(bottom), space(), side(left);
-}
-
-const char* listStyleType(const RecordView& r) {
-    switch (r.listKind()) {
-    case LIST_DECIMAL: return "decimal";
-    case LIST_LOWER_ALPHA: return "lower-alpha";
-    case LIST_UPPER_ALPHA: return "upper-alpha";
-    case LIST_UPPER_ROMAN: return "upper-roman";
-    case LIST_LOWER_ROMAN: return "lower-roman";
-    default: break;
-    }
-    switch (r.bulletChar()) {
-    case BULLET_CIRCLE: return "circle";
-    case BULLET_SQUARE: return "square";
-    default: return "disc";
-    }
+std::uint32_t reduceFields(const RecordView& child, const Fields& parent) {
+    constexpr std::size_t N = std::size(RECORD_FIELDS);
+    std::uint32_t differs = 0;
+    forEachRow<N>([&](auto i) {
+        if constexpr (reductionCompares(RECORD_FIELDS[i]))
+            if (!sameValue<i>(child, parent)) differs |= RECORD_FIELDS[i].cleared.bit;
+    });
+    std::uint32_t cleared = 0;
+    forEachRow<N>([&](auto i) {
+        constexpr std::uint32_t bit = RECORD_FIELDS[i].cleared.bit;
+        if constexpr (bit != 0) {
+            if ((differs & bit) != 0) return;
+            clearField<i>(child);
+            cleared |= bit;
+        }
+    });
+    return cleared;
 }
 
 }  // namespace
@@ -105,79 +110,6 @@ bool equalsAsciiNoCase(std::u16string_view name, std::string_view ascii) {
     }
     return true;
 }
-
-namespace {
-
-// Clears in child the values it shares with parent: a RecordView, or the
-// ComparedFields kept of a reduced parent.
-// Returns the ReducedField bits of the fields it cleared.
-template <class Fields>
-std::uint32_t reduceFields(const RecordView& child, const Fields& parent) {
-    std::uint32_t cleared = 0;
-    if (child.fontHeight() == parent.fontHeight()) {
-        child.setFontHeight(0);
-        child.clearCharMask(CHAR_SIZE);
-        cleared |= RF_FONT_SIZE;
-    }
-    if (faceText(child) == faceText(parent)) {
-        std::memset(child.faceNameBytes(), 0, FACE_NAME_BYTES);
-        std::memset(child.faceNameWideBytes(), 0, 2 * FACE_NAME_WIDE_UNITS);
-        child.clearCharMask(CHAR_FACE);
-        cleared |= RF_FACE;
-    }
-    if (child.fontWeight() == parent.fontWeight()) {
-        child.setFontWeight(0);
-        child.clearCharMask(CHAR_WEIGHT);
-        cleared |= RF_WEIGHT;
-    }
-    if (clearEqual8(child, parent, recoff::italic)) {
-        child.clearCharMask(CHAR_ITALIC);
-        cleared |= RF_ITALIC;
-    }
-    if (clearEqual8(child, parent, recoff::underline)) {
-        child.clearCharMask(CHAR_UNDERLINE);
-        cleared |= RF_UNDERLINE;
-    }
-    if (clearEqual8(child, parent, recoff::strikeOut)) {
-        child.clearCharMask(CHAR_STRIKE);
-        cleared |= RF_STRIKE;
-    }
-    // An inherited text colour goes back to "no colour", as the background
-    // does; storing black instead would make the child state #000000.
-    if (child.textColor() == parent.textColor()) {
-        child.setTextColor(TEXT_COLOR_UNSET);
-        child.clearCharMask(CHAR_TEXT_COLOR);
-        cleared |= RF_TEXT_COLOR;
-    }
-    if (child.backColor() == parent.backColor()) {
-        child.setBackColor(BACK_COLOR_CLEARED);
-        child.clearCharMask(CHAR_BACK_COLOR);
-        cleared |= RF_BACK_COLOR;
-    }
-    static constexpr struct {
-        std::size_t offset;
-        std::uint32_t field;
-    } paragraphFields[] = {
-        {recoff::paraFlags, RF_PARA_FLAGS},     {recoff::leftIndent, RF_LEFT_INDENT},
-        {recoff::rightIndent, RF_RIGHT_INDENT}, {recoff::firstIndent, RF_FIRST_INDENT},
-        {recoff::spaceBefore, RF_SPACE_BEFORE}, {recoff::spaceAfter, RF_SPACE_AFTER},
-        {recoff::lineSpacing, RF_LINE_SPACING}, {recoff::frameFlags, RF_FRAME_FLAGS},
-        {recoff::frameWidth, RF_FRAME_WIDTH},   {recoff::frameDistance, RF_FRAME_DISTANCE},
-    };
-    for (const auto& f : paragraphFields)
-        if (clearEqual16(child, parent, f.offset, 0)) cleared |= f.field;
-    if (clearEqual16(child, parent, recoff::listKind, LIST_NONE)) cleared |= RF_LIST_KIND;
-    static constexpr std::size_t numberingFields[] = {
-        recoff::listField214, recoff::listField217, recoff::listField221, recoff::listField223, recoff::listField226,
-    };
-    bool numbering = true;
-    for (std::size_t offset : numberingFields) numbering = clearEqual16(child, parent, offset, 0) && numbering;
-    if (numbering) cleared |= RF_NUMBERING;
-    if (clearEqual8(child, parent, recoff::bulletChar)) cleared |= RF_BULLET;
-    return cleared;
-}
-
-}  // namespace
 
 Reduction reduceAgainstBasedOn(StyleRecords& records, std::size_t index, const RecordView& child) {
     Reduction reduction;
@@ -197,7 +129,7 @@ Reduction reduceAgainstBasedOn(StyleRecords& records, std::size_t index, const R
         reduction.cleared = reduceFields(child, *reduced);
     } else {
         // Not reduced (yet): compared as the host stored it.
-        reduction.cleared = reduceFields(child, records.storedCopy(parentIndex));
+        reduction.cleared = reduceFields(child, records.storedView(parentIndex));
     }
     // Single spacing is what a reduced style gets anyway.
     if (child.lineSpacing() == 100) child.setLineSpacing(0);
@@ -261,204 +193,270 @@ void appendSelectorForName(std::string& out, std::u16string_view name) {
 
 namespace {
 
-// The start of every declaration piece, by property. Made once, on first
-// use.
-struct PieceStarts {
-    static_assert(3 + PROPERTY_NAME_MAX_LENGTH + 3 <= std::tuple_size_v<decltype(RuleText::PieceStart::bytes)>,
-                  "every piece start fits its slot");
-    RuleText::PieceStart start[PROPERTY_COUNT + 1] = {};
-    PieceStarts() {
-        for (PropertyId id = 1; id <= PROPERTY_COUNT; ++id) {
-            std::string text = "\r\n\t";
-            text += propertyNameById(id);
-            text += id == PROP_FONT_FAMILY ? ": '" : ": ";
-            std::memcpy(start[id].bytes.data(), text.data(), text.size());
-            start[id].size = text.size();
-        }
-    }
+// What a record holds that decides which declarations it gives, as bits: a
+// paragraph style's paraFlags bits 0..13 as they are, and above them the
+// facts below. A character style's fields count only where its charMask
+// has their bit; a paragraph style's always do.
+constexpr std::uint32_t H_PARAGRAPH = 1u << 16;     // a paragraph style
+constexpr std::uint32_t H_INDENTS = 1u << 17;       // a paragraph style other than body
+constexpr std::uint32_t H_LINE_SPACING = 1u << 18;  // a paragraph style whose reduced line spacing is not 0
+constexpr std::uint32_t H_FRAME = 1u << 19;         // a paragraph style with a framed side
+constexpr std::uint32_t H_LIST = 1u << 20;          // a paragraph style with a list kind other than 0 and none
+constexpr std::uint32_t H_NUMBERED = 1u << 21;      // ... that numbers its items
+constexpr std::uint32_t H_BULLETED = 1u << 22;      // ... that marks them with a bullet
+constexpr std::uint32_t H_FACE = 1u << 23;          // a face name that is not empty
+constexpr std::uint32_t H_SIZE = 1u << 24;          // a font height other than 0
+constexpr std::uint32_t H_WEIGHT = 1u << 25;        // a font weight other than 0
+constexpr std::uint32_t H_ITALIC = 1u << 26;        // the italic flag
+constexpr std::uint32_t H_UNDERLINE = 1u << 27;     // underline set
+constexpr std::uint32_t H_STRIKE = 1u << 28;        // strike-out set
+constexpr std::uint32_t H_DECORATION = 1u << 29;    // either, or charMask states the decoration (even as none)
+constexpr std::uint32_t H_TEXT_COLOR = 1u << 30;    // a text colour
+constexpr std::uint32_t H_BACK_COLOR = 1u << 31;    // a background colour (neither of the two "none" values)
+static_assert(std::uint32_t(PF_OTHER_MASK) < H_PARAGRAPH, "the flags lie below the facts");
+
+// What a declaration's value is written from: the record's own fields (as
+// the host stored them), the reduced record's line spacing (from which the
+// reduction drops single spacing) and what the record holds.
+struct Source {
+    ConstRecordView r;
+    std::uint16_t spacing;
+    std::uint32_t holds;
+    int pixelsPerInch;
 };
 
-const RuleText::PieceStart* pieceStarts() {
-    static const PieceStarts starts;
-    return starts.start;
+std::uint32_t paragraphHolds(ConstRecordView r, std::uint16_t spacing, bool bodyStyle) {
+    std::uint32_t holds = H_PARAGRAPH | (r.paraFlags() & PF_OTHER_MASK);
+    if (!bodyStyle) holds |= H_INDENTS;
+    if (spacing != 0) holds |= H_LINE_SPACING;
+    if (r.frameFlags() & FRAME_SIDES) holds |= H_FRAME;
+    // Kind 0 is a list kind never set, which is no list, as 1 is.
+    const std::uint16_t kind = r.listKind();
+    if (kind != LIST_NONE && kind != 0)
+        holds |= H_LIST | (kind >= LIST_DECIMAL && kind <= LIST_LOWER_ROMAN ? H_NUMBERED : H_BULLETED);
+    return holds;
 }
+
+std::uint32_t characterHolds(ConstRecordView r, bool paragraph) {
+    const std::uint32_t charMask = r.charMask();
+    const std::uint32_t present = paragraph ? ~0u : charMask;
+    std::uint32_t holds = 0;
+    if ((present & CHAR_FACE) && r.faceName()[0] != 0) holds |= H_FACE;
+    if ((present & CHAR_SIZE) && r.fontHeight() != 0) holds |= H_SIZE;
+    if ((present & CHAR_WEIGHT) && r.fontWeight() != 0) holds |= H_WEIGHT;
+    if (present & CHAR_ITALIC) holds |= H_ITALIC;
+    if ((present & CHAR_UNDERLINE) && r.underline()) holds |= H_UNDERLINE;
+    if ((present & CHAR_STRIKE) && r.strikeOut()) holds |= H_STRIKE;
+    // A style that states "no decoration" says so in CSS too, paragraph
+    // styles as well as character styles: without it the statement would
+    // be lost on the way back.
+    if ((holds & (H_UNDERLINE | H_STRIKE)) || (charMask & (CHAR_UNDERLINE | CHAR_STRIKE))) holds |= H_DECORATION;
+    if ((present & CHAR_TEXT_COLOR) && r.textColor() != TEXT_COLOR_UNSET) holds |= H_TEXT_COLOR;
+    const std::uint32_t back = r.backColor();
+    if ((present & CHAR_BACK_COLOR) && back != BACK_COLOR_CLEARED && back != BACK_COLOR_UNSET) holds |= H_BACK_COLOR;
+    return holds;
+}
+
+// ---- How values are written --------------------------------------------
+
+void putPoints(RuleText& out, std::int32_t twips) {
+    out.putPoints(twips);
+    out.put("pt");
+}
+
+// The value of border-width or padding for the framed sides (frame flags &
+// 0xF: 0x1 left, 0x2 right, 0x4 top, 0x8 bottom): set is the width or
+// distance of a framed side with its unit, clear the same unit with 0.
+void putSideValues(RuleText& out, unsigned sides, std::string_view set, std::string_view clear) {
+    auto side = [&](bool on) { out.put(on ? set : clear); };
+    auto space = [&] { out.put(' '); };
+    const bool left = sides & FRAME_LEFT, right = sides & FRAME_RIGHT;
+    const bool top = sides & FRAME_TOP, bottom = sides & FRAME_BOTTOM;
+    switch (sides) {
+    case FRAME_SIDES: side(true); return;
+    case FRAME_TOP | FRAME_BOTTOM: side(true), space(), side(false); return;
+    case FRAME_LEFT | FRAME_RIGHT: side(false), space(), side(true); return;
+    default: break;
+    }
+    if (left == right) {
+        side(top), space(), side(left), space(), side(bottom);
+        return;
+    }
+    side(top), space(), side(right), space(), side(bottom), space(), side(left);
+}
+
+void textAlign(const Source& s, RuleText& out) {
+    switch (s.r.paraFlags() & PF_ALIGN_MASK) {
+    case PF_ALIGN_LEFT: out.put("left"); return;
+    case PF_ALIGN_RIGHT: out.put("right"); return;
+    case PF_ALIGN_CENTER: out.put("center"); return;
+    default: out.put("justify"); return;
+    }
+}
+
+void margin(const Source& s, RuleText& out) {
+    const std::int16_t sides[] = {s.r.spaceBefore(), s.r.rightIndent(), s.r.spaceAfter(), s.r.leftIndent()};
+    for (std::size_t i = 0; i < std::size(sides); ++i) {
+        out.putPoints(sides[i]);
+        out.put(i + 1 < std::size(sides) ? std::string_view("pt ") : std::string_view("pt"));
+    }
+}
+
+void textIndent(const Source& s, RuleText& out) { putPoints(out, s.r.firstIndent()); }
+
+// Bit 15 set: exact twips; else a percentage.
+void lineHeight(const Source& s, RuleText& out) {
+    if (s.spacing & 0x8000) return putPoints(out, s.spacing & 0x7FFF);
+    out.putInteger(s.spacing);
+    out.put('%');
+}
+
+void borderStyle(const Source& s, RuleText& out) { out.put((s.r.frameFlags() & FRAME_DOUBLE) ? "double" : "solid"); }
+
+void borderWidth(const Source& s, RuleText& out) {
+    char set[NUMBER_TEXT_BYTES + 2];
+    char* end = writeInteger(set, roundTwipsToPixels(s.r.frameWidth(), s.pixelsPerInch));
+    *end++ = 'p';
+    *end++ = 'x';
+    putSideValues(out, s.r.frameFlags() & FRAME_SIDES, std::string_view(set, std::size_t(end - set)), "0px");
+}
+
+void padding(const Source& s, RuleText& out) {
+    char set[NUMBER_TEXT_BYTES + 2];
+    char* end = writeTwipsAsPoints(set, s.r.frameDistance());
+    *end++ = 'p';
+    *end++ = 't';
+    putSideValues(out, s.r.frameFlags() & FRAME_SIDES, std::string_view(set, std::size_t(end - set)), "0pt");
+}
+
+void listStyleType(const Source& s, RuleText& out) {
+    switch (s.r.listKind()) {
+    case LIST_DECIMAL: return out.put("decimal");
+    case LIST_LOWER_ALPHA: return out.put("lower-alpha");
+    case LIST_UPPER_ALPHA: return out.put("upper-alpha");
+    case LIST_UPPER_ROMAN: return out.put("upper-roman");
+    case LIST_LOWER_ROMAN: return out.put("lower-roman");
+    default: break;
+    }
+    switch (s.r.bulletChar()) {
+    case BULLET_CIRCLE: return out.put("circle");
+    case BULLET_SQUARE: return out.put("square");
+    default: return out.put("disc");
+    }
+}
+
+void listStylePosition(const Source& s, RuleText& out) { out.put(s.r.firstIndent() < 0 ? "outside" : "inside"); }
+
+// One pair of enclosing quotes is dropped, as the style sheet drops it from
+// a declaration.
+void fontFamily(const Source& s, RuleText& out) { out.put(strippedQuotes(faceText(s.r))); }
+
+void fontSize(const Source& s, RuleText& out) { putPoints(out, -std::int32_t(s.r.fontHeight())); }
+
+void fontWeight(const Source& s, RuleText& out) { out.put(s.r.fontWeight() == 700 ? "bold" : "normal"); }
+
+void fontStyle(const Source& s, RuleText& out) { out.put(s.r.italic() ? "italic" : "normal"); }
+
+void textDecoration(const Source& s, RuleText& out) {
+    if (!(s.holds & (H_UNDERLINE | H_STRIKE))) return out.put("none");
+    if (s.holds & H_UNDERLINE) out.put("underline ");
+    if (s.holds & H_STRIKE) out.put("line-through");
+}
+
+void color(const Source& s, RuleText& out) { out.putColor(s.r.textColor()); }
+
+void backgroundColor(const Source& s, RuleText& out) { out.putColor(s.r.backColor()); }
+
+// ---- The declarations, in the order they are written ------------------
+
+// One declaration: its property; the fields its value comes from (the
+// reduction's cleared bits: it is left out when every one of them was
+// cleared); what the record must hold for it to apply (all of the bits);
+// and its value: a keyword, or written by a function.
+struct Declaration {
+    PropertyId property;
+    std::uint32_t fields;
+    std::uint32_t applies;
+    std::string_view keyword;
+    void (*write)(const Source&, RuleText&);
+};
+
+constexpr std::uint32_t F_FLAGS = clearedBit("paraFlags");
+constexpr std::uint32_t F_MARGIN =
+    clearedBit("spaceBefore") | clearedBit("rightIndent") | clearedBit("spaceAfter") | clearedBit("leftIndent");
+constexpr std::uint32_t F_FIRST = clearedBit("firstIndent");
+constexpr std::uint32_t F_FRAME_FLAGS = clearedBit("frameFlags");
+// The width and the padding go together: both stay unless the whole frame
+// was cleared.
+constexpr std::uint32_t F_FRAME = F_FRAME_FLAGS | clearedBit("frameWidth") | clearedBit("frameDistance");
+constexpr std::uint32_t F_LIST_KIND = clearedBit("listKind");
+constexpr std::uint32_t H_FRAMED = H_PARAGRAPH | H_FRAME;
+// A paragraph style with the paraFlags bit flag.
+constexpr std::uint32_t paragraphFlag(std::uint32_t flag) { return H_PARAGRAPH | flag; }
+static_assert(clearedBit("alignment") == F_FLAGS, "the alignment goes with the other paragraph flags");
+
+constexpr Declaration DECLARATIONS[] = {
+    {PROP_TEXT_ALIGN, F_FLAGS, H_PARAGRAPH, {}, textAlign},
+    {PROP_PAGE_BREAK_INSIDE, F_FLAGS, paragraphFlag(PF_KEEP_TOGETHER), "avoid", nullptr},
+    {PROP_PAGE_BREAK_AFTER, F_FLAGS, paragraphFlag(PF_KEEP_WITH_NEXT), "avoid", nullptr},
+    {PROP_PAGE_BREAK_BEFORE, F_FLAGS, paragraphFlag(PF_PAGE_BREAK_BEFORE), "always", nullptr},
+    {PROP_WIDOWS, F_FLAGS, paragraphFlag(PF_WIDOWS_2), "2", nullptr},
+    {PROP_ORPHANS, F_FLAGS, paragraphFlag(PF_WIDOWS_2), "2", nullptr},
+    {PROP_WIDOWS, F_FLAGS, paragraphFlag(PF_WIDOWS_3), "3", nullptr},
+    {PROP_ORPHANS, F_FLAGS, paragraphFlag(PF_WIDOWS_3), "3", nullptr},
+    {PROP_WIDOWS, F_FLAGS, paragraphFlag(PF_WIDOWS_4), "4", nullptr},
+    {PROP_ORPHANS, F_FLAGS, paragraphFlag(PF_WIDOWS_4), "4", nullptr},
+    {PROP_MARGIN, F_MARGIN, H_PARAGRAPH | H_INDENTS, {}, margin},
+    {PROP_TEXT_INDENT, F_FIRST, H_PARAGRAPH | H_INDENTS, {}, textIndent},
+    {PROP_LINE_HEIGHT, clearedBit("lineSpacing"), H_PARAGRAPH | H_LINE_SPACING, {}, lineHeight},
+    // Border and padding declarations without a display make a table cell
+    // of the style when the CSS is read again; "block" keeps it the framed
+    // paragraph it is.
+    {PROP_DISPLAY, F_FRAME, H_FRAMED, "block", nullptr},
+    {PROP_BORDER_COLOR, F_FRAME_FLAGS, H_FRAMED, "black", nullptr},
+    {PROP_BORDER_STYLE, F_FRAME_FLAGS, H_FRAMED, {}, borderStyle},
+    {PROP_BORDER_WIDTH, F_FRAME, H_FRAMED, {}, borderWidth},
+    {PROP_PADDING, F_FRAME, H_FRAMED, {}, padding},
+    // A numbered list's type is its kind; a bulleted one's also its bullet.
+    {PROP_LIST_STYLE_TYPE, F_LIST_KIND, H_PARAGRAPH | H_NUMBERED, {}, listStyleType},
+    {PROP_LIST_STYLE_TYPE, F_LIST_KIND | clearedBit("bulletChar"), H_PARAGRAPH | H_BULLETED, {}, listStyleType},
+    {PROP_LIST_STYLE_POSITION, F_LIST_KIND | F_FIRST, H_PARAGRAPH | H_LIST, {}, listStylePosition},
+    {PROP_FONT_FAMILY, clearedBit("faceName"), H_FACE, {}, fontFamily},
+    {PROP_FONT_SIZE, clearedBit("fontHeight"), H_SIZE, {}, fontSize},
+    {PROP_FONT_WEIGHT, clearedBit("fontWeight"), H_WEIGHT, {}, fontWeight},
+    {PROP_FONT_STYLE, clearedBit("italic"), H_ITALIC, {}, fontStyle},
+    {PROP_TEXT_DECORATION, clearedBit("underline") | clearedBit("strikeOut"), H_DECORATION, {}, textDecoration},
+    {PROP_COLOR, clearedBit("textColor"), H_TEXT_COLOR, {}, color},
+    {PROP_BACKGROUND_COLOR, clearedBit("backColor"), H_BACK_COLOR, {}, backgroundColor},
+};
 
 }  // namespace
 
-RuleText::RuleText() : starts_(pieceStarts()) {}
-
-void RuleText::putPoints(std::int32_t twips) {
-    reserve(NUMBER_TEXT_BYTES);
-    size_ = std::size_t(writeTwipsAsPoints(data_.get() + size_, twips) - data_.get());
-}
-
-void RuleText::putInteger(std::int32_t value) {
-    reserve(NUMBER_TEXT_BYTES);
-    size_ = std::size_t(writeInteger(data_.get() + size_, value) - data_.get());
-}
-
-void RuleText::putColor(std::uint32_t color) {
-    reserve(NUMBER_TEXT_BYTES);
-    data_[size_] = '#';
-    size_ = std::size_t(writeColorHex(data_.get() + size_ + 1, color) - data_.get());
-}
-
-void RuleText::grow(std::size_t more) {
-    const std::size_t capacity = std::max({size_ + more, 2 * capacity_, std::size_t(1024)});
-    std::unique_ptr<char[]> grown(new char[capacity]);
-    if (size_ != 0) std::memcpy(grown.get(), data_.get(), size_);
-    data_ = std::move(grown);
-    capacity_ = capacity;
-}
-
-void mapRecord(RecordView reducedRecord, bool bodyStyle, int pixelsPerInch, RuleText& out,
+void mapRecord(ConstRecordView reducedRecord, bool bodyStyle, int pixelsPerInch, RuleText& out,
                const Reduction* reduction) {
     out.clear();
     // Values come from the record's own fields; the reduced record differs
     // from them only in the fields the reduction cleared, whose declarations
     // are left out, and in the single spacing it drops.
     const bool reduced = reduction && reduction->reduced;
-    const RecordView r = reduced ? reduction->ownView() : reducedRecord;
+    const ConstRecordView r = reduced ? reduction->ownView() : reducedRecord;
     const std::uint32_t cleared = reduced ? reduction->cleared : 0;
-    // A declaration is stated unless every field it is made from was cleared.
-    auto stated = [&](std::uint32_t fields) { return (cleared & fields) != fields; };
     const bool paragraph = r.styleKind() == STYLE_PARAGRAPH;
-    const std::uint32_t charMask = r.charMask();
-    auto present = [&](std::uint32_t bit) { return paragraph || (charMask & bit) != 0; };
-
-    if (paragraph) {
-        const std::uint16_t flags = r.paraFlags();
-        if (stated(RF_PARA_FLAGS)) {
-            switch (flags & PF_ALIGN_MASK) {
-            case PF_ALIGN_LEFT: out.add(PROP_TEXT_ALIGN, "left"); break;
-            case PF_ALIGN_RIGHT: out.add(PROP_TEXT_ALIGN, "right"); break;
-            case PF_ALIGN_CENTER: out.add(PROP_TEXT_ALIGN, "center"); break;
-            default: out.add(PROP_TEXT_ALIGN, "justify"); break;
-            }
-            if (flags & PF_KEEP_TOGETHER) out.add(PROP_PAGE_BREAK_INSIDE, "avoid");
-            if (flags & PF_KEEP_WITH_NEXT) out.add(PROP_PAGE_BREAK_AFTER, "avoid");
-            if (flags & PF_PAGE_BREAK_BEFORE) out.add(PROP_PAGE_BREAK_BEFORE, "always");
-            static constexpr struct { std::uint16_t bit; const char* lines; } widowRows[] = {
-                {PF_WIDOWS_2, "2"}, {PF_WIDOWS_3, "3"}, {PF_WIDOWS_4, "4"},
-            };
-            for (const auto& row : widowRows) {
-                if (!(flags & row.bit)) continue;
-                out.add(PROP_WIDOWS, row.lines);
-                out.add(PROP_ORPHANS, row.lines);
-            }
-        }
-        if (!bodyStyle) {
-            if (stated(RF_SPACE_BEFORE | RF_RIGHT_INDENT | RF_SPACE_AFTER | RF_LEFT_INDENT)) {
-                out.begin(PROP_MARGIN);
-                out.putPoints(r.spaceBefore());
-                out.put("pt ");
-                out.putPoints(r.rightIndent());
-                out.put("pt ");
-                out.putPoints(r.spaceAfter());
-                out.put("pt ");
-                out.putPoints(r.leftIndent());
-                out.put("pt");
-                out.end();
-            }
-            if (stated(RF_FIRST_INDENT)) {
-                out.begin(PROP_TEXT_INDENT);
-                out.putPoints(r.firstIndent());
-                out.put("pt");
-                out.end();
-            }
-        }
-        const std::uint16_t spacing = reducedRecord.lineSpacing();
-        if (spacing != 0 && stated(RF_LINE_SPACING)) {
-            out.begin(PROP_LINE_HEIGHT);
-            if (spacing & 0x8000) {
-                out.putPoints(spacing & 0x7FFF);
-                out.put("pt");
-            } else {
-                out.putInteger(spacing);
-                out.put('%');
-            }
-            out.end();
-        }
-        const unsigned sides = r.frameFlags() & FRAME_SIDES;
-        constexpr std::uint32_t frame = RF_FRAME_FLAGS | RF_FRAME_WIDTH | RF_FRAME_DISTANCE;
-        if (sides != 0) {
-            // Border and padding declarations without a display make a
-            // table cell of the style when the CSS is read again; "block"
-            // keeps it the framed paragraph it is.
-            if (stated(frame)) out.add(PROP_DISPLAY, "block");
-            if (stated(RF_FRAME_FLAGS)) {
-                out.add(PROP_BORDER_COLOR, "black");
-                out.add(PROP_BORDER_STYLE, (r.frameFlags() & FRAME_DOUBLE) ? "double" : "solid");
-            }
-            // The width and the padding go together: both stay unless the
-            // whole frame was cleared.
-            char set[NUMBER_TEXT_BYTES + 2];
-            if (stated(frame)) {
-                char* end = writeInteger(set, framePixels(r.frameWidth(), pixelsPerInch));
-                *end++ = 'p';
-                *end++ = 'x';
-                out.begin(PROP_BORDER_WIDTH);
-                putSideValues(out, sides, std::string_view(set, std::size_t(end - set)), "0px");
-                out.end();
-            }
-            if (stated(frame)) {
-                char* end = writeTwipsAsPoints(set, r.frameDistance());
-                *end++ = 'p';
-                *end++ = 't';
-                out.begin(PROP_PADDING);
-                putSideValues(out, sides, std::string_view(set, std::size_t(end - set)), "0pt");
-                out.end();
-            }
-        }
-        // Kind 0 is a list kind never set, which is no list, as 1 is.
-        const std::uint16_t kind = r.listKind();
-        if (kind != LIST_NONE && kind != 0) {
-            const bool numbered = kind >= LIST_DECIMAL && kind <= LIST_LOWER_ROMAN;
-            if (stated(RF_LIST_KIND | (numbered ? 0u : std::uint32_t(RF_BULLET)))) out.add(PROP_LIST_STYLE_TYPE, listStyleType(r));
-            if (stated(RF_LIST_KIND | RF_FIRST_INDENT))
-                out.add(PROP_LIST_STYLE_POSITION, r.firstIndent() < 0 ? "outside" : "inside");
-        }
-    }
-
-    const std::string_view face = faceText(r);
-    if (present(CHAR_FACE) && !face.empty() && stated(RF_FACE)) out.add(PROP_FONT_FAMILY, face);
-    if (present(CHAR_SIZE) && r.fontHeight() != 0 && stated(RF_FONT_SIZE)) {
-        out.begin(PROP_FONT_SIZE);
-        out.putPoints(-std::int32_t(r.fontHeight()));
-        out.put("pt");
+    const std::uint16_t spacing = reducedRecord.lineSpacing();
+    const std::uint32_t holds = (paragraph ? paragraphHolds(r, spacing, bodyStyle) : 0) | characterHolds(r, paragraph);
+    const Source source{r, spacing, holds, pixelsPerInch};
+    forEachRow<std::size(DECLARATIONS)>([&](auto i) {
+        constexpr const Declaration& d = DECLARATIONS[i];
+        // Tested on its own, the kind lets a character style pass over the
+        // paragraph rows in one jump.
+        if constexpr ((d.applies & H_PARAGRAPH) != 0)
+            if (!paragraph) return;
+        if ((holds & d.applies) != d.applies || (cleared & d.fields) == d.fields) return;
+        out.begin(d.property);
+        if constexpr (d.write != nullptr) d.write(source, out);
+        else out.put(d.keyword);
         out.end();
-    }
-    if (present(CHAR_WEIGHT) && r.fontWeight() != 0 && stated(RF_WEIGHT))
-        out.add(PROP_FONT_WEIGHT, r.fontWeight() == 700 ? "bold" : "normal");
-    if (present(CHAR_ITALIC) && stated(RF_ITALIC)) out.add(PROP_FONT_STYLE, r.italic() ? "italic" : "normal");
-
-    if (stated(RF_UNDERLINE | RF_STRIKE)) {
-        const bool underline = present(CHAR_UNDERLINE) && r.underline();
-        const bool strike = present(CHAR_STRIKE) && r.strikeOut();
-        if (underline || strike) {
-            out.begin(PROP_TEXT_DECORATION);
-            if (underline) out.put("underline ");
-            if (strike) out.put("line-through");
-            out.end();
-        } else if (charMask & (CHAR_UNDERLINE | CHAR_STRIKE)) {
-            // A style that states "no decoration" says so in CSS too,
-            // paragraph styles as well as character styles: without it the
-            // statement would be lost on the way back.
-            out.add(PROP_TEXT_DECORATION, "none");
-        }
-    }
-
-    if (present(CHAR_TEXT_COLOR) && r.textColor() != TEXT_COLOR_UNSET && stated(RF_TEXT_COLOR)) {
-        out.begin(PROP_COLOR);
-        out.putColor(r.textColor());
-        out.end();
-    }
-    const std::uint32_t back = r.backColor();
-    if (present(CHAR_BACK_COLOR) && back != BACK_COLOR_CLEARED && back != BACK_COLOR_UNSET && stated(RF_BACK_COLOR)) {
-        out.begin(PROP_BACKGROUND_COLOR);
-        out.putColor(back);
-        out.end();
-    }
+    });
 }
 
 }  // namespace qm

@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "export/bounds.h"
-#include "export/mapping.h"
+#include "export/rule_text.h"
 #include "platform/platform.h"
 
 namespace qm {

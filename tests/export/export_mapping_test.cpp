@@ -621,6 +621,23 @@ TEST(ExportReduction, ReducedStyleStatesOnlyWhatDiffers) {
                   cssRule("left", {"text-align: left"}));
 }
 
+// The alignment and the other paragraph flags share one field and are
+// compared as one value: a child whose alignment alone equals its parent's
+// keeps all its flags, which its own child is then compared with.
+TEST(ExportReduction, ParagraphFlagsAreComparedAsOneValue) {
+    auto flagged = [](std::u16string_view name, std::int16_t basedOn, std::uint16_t flags) {
+        R r = R::paragraph(name).basedOn(basedOn);
+        r.fields().setParaFlags(flags);
+        return r;
+    };
+    EXPECT_EQ(exportRecords({R::character(u"none"), flagged(u"parent", 0, PF_ALIGN_CENTER | PF_KEEP_TOGETHER),
+                             flagged(u"child", 2, PF_ALIGN_CENTER | PF_KEEP_WITH_NEXT),
+                             flagged(u"grandchild", 3, PF_ALIGN_CENTER | PF_KEEP_WITH_NEXT)}),
+              cssRule("parent", {"text-align: center", "page-break-inside: avoid", "margin: 0pt 0pt 0pt 0pt",
+                                 "text-indent: 0pt", "font-style: normal"}) +
+                  cssRule("child", {"text-align: center", "page-break-after: avoid"}));
+}
+
 // The largest table the host format allows (styleCount is 16-bit), every
 // style based on the one before it: each record's parent is found by
 // number at once, and each comparison sees the parent's own reduction.

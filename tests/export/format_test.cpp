@@ -12,16 +12,20 @@
 namespace qm {
 namespace {
 
+// What a write* function writes, as a string.
+template <class Value>
+std::string written(char* (*write)(char*, Value), Value value) {
+    char text[NUMBER_TEXT_BYTES];
+    return std::string(text, write(text, value));
+}
+
 TEST(FormatIntegers, DecimalDigitsWithMinusOnly) {
-    EXPECT_EQ(formatInteger(0), "0");
-    EXPECT_EQ(formatInteger(42), "42");
-    EXPECT_EQ(formatInteger(-7), "-7");
-    EXPECT_EQ(formatInteger(1234567), "1234567");
-    EXPECT_EQ(formatInteger(std::numeric_limits<std::int32_t>::max()), "2147483647");
-    EXPECT_EQ(formatInteger(std::numeric_limits<std::int32_t>::min()), "-2147483648");
-    EXPECT_EQ(formatUnsigned(0), "0");
-    EXPECT_EQ(formatUnsigned(3), "3");
-    EXPECT_EQ(formatUnsigned(4294967295u), "4294967295");
+    EXPECT_EQ(written(writeInteger, 0), "0");
+    EXPECT_EQ(written(writeInteger, 42), "42");
+    EXPECT_EQ(written(writeInteger, -7), "-7");
+    EXPECT_EQ(written(writeInteger, 1234567), "1234567");
+    EXPECT_EQ(written(writeInteger, std::numeric_limits<std::int32_t>::max()), "2147483647");
+    EXPECT_EQ(written(writeInteger, std::numeric_limits<std::int32_t>::min()), "-2147483648");
 }
 
 TEST(FormatReal, GeneralNotationAtSixDigits) {
@@ -61,7 +65,7 @@ TEST(FormatLengths, TwipsToPoints) {
         {240, "12"},  {250, "12.5"},      {1, "0.05"},        {15, "0.75"},  {-15, "-0.75"},
         {0, "0"},     {32767, "1638.35"}, {-32768, "-1638.4"}, {19, "0.95"}, {-1, "-0.05"},
     };
-    for (const auto& c : cases) EXPECT_EQ(twipsToPoints(c.twips), c.text) << c.twips;
+    for (const auto& c : cases) EXPECT_EQ(written(writeTwipsAsPoints, std::int32_t(c.twips)), c.text) << c.twips;
 }
 
 // The writer builds point values by integer arithmetic; they must be the
@@ -69,42 +73,40 @@ TEST(FormatLengths, TwipsToPoints) {
 // (16-bit fields, unsigned ones and negated font sizes), around the edge of
 // that shortcut, and at the ends of the 32-bit range.
 TEST(FormatLengths, WrittenPointsAreTheTextOfTwipsOverTwenty) {
-    auto written = [](std::int32_t twips) {
-        char text[NUMBER_TEXT_BYTES];
-        return std::string(text, writeTwipsAsPoints(text, twips));
-    };
+    auto points = [](std::int32_t twips) { return written(writeTwipsAsPoints, twips); };
     for (std::int32_t twips = -70000; twips <= 70000; ++twips)
-        ASSERT_EQ(written(twips), formatReal(twips / 20.0)) << twips;
+        ASSERT_EQ(points(twips), formatReal(twips / 20.0)) << twips;
     for (std::int32_t twips : {199979, 199999, 200000, 200001, -199999, -200000, -200001, 1234567, INT32_MAX,
                                INT32_MIN, INT32_MIN + 1})
-        EXPECT_EQ(written(twips), formatReal(twips / 20.0)) << twips;
+        EXPECT_EQ(points(twips), formatReal(twips / 20.0)) << twips;
 }
 
 TEST(FormatLengths, TwipsToPixelsRoundsHalfAwayFromZero) {
     const struct {
-        std::int16_t twips;
+        std::int32_t twips;
         int ppi;
-        const char* text;
+        std::int32_t pixels;
     } cases[] = {
-        {15, 96, "1"},  {7, 96, "0"},   {8, 96, "1"},    {30, 96, "2"},        {-8, 96, "-1"},
-        {-7, 96, "0"},  {0, 96, "0"},   {6, 120, "1"},   {-6, 120, "-1"},      {1440, 96, "96"},
-        {32767, 96, "2184"}, {-32768, 96, "-2185"},
+        {15, 96, 1},  {7, 96, 0},   {8, 96, 1},    {30, 96, 2},        {-8, 96, -1},
+        {-7, 96, 0},  {0, 96, 0},   {6, 120, 1},   {-6, 120, -1},      {1440, 96, 96},
+        {32767, 96, 2184}, {-32768, 96, -2185}, {65535, 96, 4369}, {65535, 120, 5461},
     };
-    for (const auto& c : cases) EXPECT_EQ(twipsToPixels(c.twips, c.ppi), c.text) << c.twips << " at " << c.ppi;
+    for (const auto& c : cases) EXPECT_EQ(roundTwipsToPixels(c.twips, c.ppi), c.pixels) << c.twips << " at " << c.ppi;
 }
 
 TEST(FormatLengths, TwipsToPixelsSaturatesAtAbsurdResolutions) {
     const int huge = std::numeric_limits<int>::max();
-    EXPECT_EQ(twipsToPixels(32767, huge), "2147483647");
-    EXPECT_EQ(twipsToPixels(-32768, huge), "-2147483648");
+    EXPECT_EQ(roundTwipsToPixels(32767, huge), 2147483647);
+    EXPECT_EQ(roundTwipsToPixels(65535, huge), 2147483647);
+    EXPECT_EQ(roundTwipsToPixels(-32768, huge), -2147483647 - 1);
 }
 
 TEST(FormatColor, RedGreenBlueUpperCaseHex) {
-    EXPECT_EQ(formatColorHex(0x000080FFu), "FF8000");
-    EXPECT_EQ(formatColorHex(0x000C0B0Au), "0A0B0C");
-    EXPECT_EQ(formatColorHex(0xFF0C0B0Au), "0A0B0C");  // the top byte is ignored
-    EXPECT_EQ(formatColorHex(0u), "000000");
-    EXPECT_EQ(formatColorHex(0xFFFFFFFFu), "FFFFFF");
+    EXPECT_EQ(written(writeColorHex, std::uint32_t(0x000080FFu)), "FF8000");
+    EXPECT_EQ(written(writeColorHex, std::uint32_t(0x000C0B0Au)), "0A0B0C");
+    EXPECT_EQ(written(writeColorHex, std::uint32_t(0xFF0C0B0Au)), "0A0B0C");  // the top byte is ignored
+    EXPECT_EQ(written(writeColorHex, std::uint32_t(0u)), "000000");
+    EXPECT_EQ(written(writeColorHex, std::uint32_t(0xFFFFFFFFu)), "FFFFFF");
 }
 
 // A locale with a decimal comma and digit grouping must change nothing.
@@ -123,13 +125,14 @@ TEST(FormatLocale, DecimalCommaLocaleChangesNoText) {
     if (chosen == nullptr) GTEST_SKIP() << "no locale with a decimal comma is installed";
     const bool comma = std::localeconv()->decimal_point[0] == ',';
 
-    const std::string texts[] = {twipsToPoints(250), twipsToPoints(-32768), formatReal(0.00001),
-                                 formatReal(1234567.0), formatInteger(-1234567), formatUnsigned(4000000000u),
-                                 twipsToPixels(8, 96), formatColorHex(0x000080FFu)};
+    const std::string texts[] = {written(writeTwipsAsPoints, 250),        written(writeTwipsAsPoints, -32768),
+                                 formatReal(0.00001),                      formatReal(1234567.0),
+                                 written(writeTwipsAsPoints, 24691340),    written(writeInteger, -1234567),
+                                 written(writeColorHex, std::uint32_t(0x000080FFu))};
     std::setlocale(LC_ALL, saved.c_str());
 
     EXPECT_TRUE(comma) << chosen << " has no decimal comma";
-    const char* expected[] = {"12.5", "-1638.4", "1e-005", "1.23457e+006", "-1234567", "4000000000", "1", "FF8000"};
+    const char* expected[] = {"12.5", "-1638.4", "1e-005", "1.23457e+006", "1.23457e+006", "-1234567", "FF8000"};
     for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(texts[i], expected[i]);
 }
 

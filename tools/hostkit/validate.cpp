@@ -40,7 +40,7 @@ bool allZero(const std::uint8_t* p, std::size_t n) {
 }
 
 std::string checkFixedPart(const std::uint8_t* rec) {
-    RecordView v(const_cast<std::uint8_t*>(rec));
+    const ConstRecordView v(rec);
     const std::uint16_t kind = v.styleKind();
     if (kind > STYLE_CHARACTER) return "styleKind " + std::to_string(kind);
     for (const Range& r : kUnwritten)
@@ -100,7 +100,7 @@ std::string checkCellBlock(const std::uint8_t* cell) {
 
 // The entries from offset from up to length of one record.
 std::string checkEntries(const std::uint8_t* rec, std::size_t from, std::size_t length) {
-    const std::uint16_t kind = RecordView(const_cast<std::uint8_t*>(rec)).styleKind();
+    const std::uint16_t kind = ConstRecordView(rec).styleKind();
     std::bitset<32> seen;
     bool table = false;
     for (std::size_t pos = from; pos < length;) {

@@ -73,7 +73,7 @@ std::string badStyleName(const std::uint8_t* doc, std::size_t size) {
            loadU16(doc + pos + hostdoc::HEAD_LEAD2_OFFSET);
     for (std::size_t r = 1; r <= count; ++r) {
         if (!fits(pos, RECORD_FIXED_BYTES)) return {};
-        RecordView v(const_cast<std::uint8_t*>(doc + pos));
+        const ConstRecordView v(doc + pos);
         std::size_t nameBytes = v.nameBytes();
         if (!fits(pos + RECORD_FIXED_BYTES, nameBytes)) return {};
         std::u16string name;
