@@ -21,38 +21,8 @@ namespace qm {
 
 // ---- Context and shared helpers ---------------------------------------------
 
-MapContext::MapContext(const Stylesheet& sheet, std::size_t nameIndex, const StyleValues& values, RecordBuilder& out_,
-                       std::u16string& wideScratch, ValueCache* cache)
-    : out(out_),
-      rec(out_.fixedPart()),
-      wide(wideScratch),
-      sheet_(sheet),
-      nameIndex_(nameIndex),
-      values_(values),
-      cache_(cache) {}
-
-BoxDeclarations MapContext::boxDeclarations() {
-    // The shorthands that set several sides, or a width and a line at once;
-    // the reader expands them all, so they reach a record only from a
-    // style sheet built some other way.
-    static constexpr PropertyId multiSide[] = {PROP_BORDER, PROP_BORDER_TOP, PROP_BORDER_RIGHT, PROP_BORDER_BOTTOM,
-                                               PROP_BORDER_LEFT, PROP_MARGIN, PROP_PADDING};
-    static constexpr PropertyMask kMultiSide(multiSide);
-    if (orderedBoxes_ < 0) orderedBoxes_ = hasAnyValue(kMultiSide) ? 1 : 0;
-    if (orderedBoxes_ == 0) {
-        BoxDeclarations resolved(values_);
-        resolved.setCache(cache_);
-        return resolved;
-    }
-    if (!orderedLoaded_) {
-        sheet_.declarationsFor(nameIndex_, ordered_);
-        orderedLoaded_ = true;
-    }
-    // The ordered declarations are views of the same texts.
-    BoxDeclarations ordered(values_, &ordered_);
-    ordered.setCache(cache_);
-    return ordered;
-}
+MapContext::MapContext(const StyleValues& values, RecordBuilder& out_, std::u16string& wideScratch, ValueCache* cache)
+    : out(out_), rec(out_.fixedPart()), wide(wideScratch), values_(values), cache_(cache) {}
 
 void MapContext::appendKeyword(std::uint32_t tag, std::uint32_t code) {
     std::uint8_t entry[ENTRY_KEYWORD_BYTES] = {};
