@@ -106,53 +106,54 @@ constexpr PropertyMask kMarginMask(kMarginProperties);
 
 namespace {
 
-FrameResult frameOf(const BoxDeclarations& declarations) {
-    FrameResult result;
-    FrameLine line[4] = {LINE_NONE, LINE_NONE, LINE_NONE, LINE_NONE};
-    std::array<std::int32_t, 4>& width = result.sideWidth;
-
-    declarations.forEachIn(kBorderMask, [&](PropertyId id, std::string_view text) {
-        const BorderTarget target = borderTarget(id);
-        if (target.sides == 0) return;
-        std::int32_t w = 1;
-        FrameLine l = LINE_NONE;
-        if (!text.empty()) {
-            const Length v = target.width ? declarations.lengthOf(text) : Length{};
-            if (target.width && v.unit != UNIT_NONE) {
-                w = toTwips(v.number, v.unit);
-            } else {
-                switch (valueIdByName(text)) {
-                case VAL_NONE:
-                    if (target.line) {
-                        w = 0;
-                        l = LINE_NONE;
-                    }
-                    break;
-                case VAL_DOTTED:
-                case VAL_DASHED:
-                case VAL_SOLID:
-                case VAL_GROOVE:
-                case VAL_RIDGE:
-                case VAL_INSET:
-                case VAL_OUTSET:
-                case VAL_MEDIUM:
-                case VAL_THIN: l = LINE_SINGLE; break;
-                case VAL_DOUBLE: l = LINE_DOUBLE; break;
-                case VAL_THICK:
-                    w = 2;
-                    l = LINE_SINGLE;
-                    break;
-                default: break;
+// The width and line one border declaration gives its sides.
+void applyBorder(const BoxDeclarations& declarations, PropertyId id, std::string_view text,
+                 std::array<std::int32_t, 4>& width, FrameLine (&line)[4]) {
+    const BorderTarget target = borderTarget(id);
+    if (target.sides == 0) return;
+    std::int32_t w = 1;
+    FrameLine l = LINE_NONE;
+    if (!text.empty()) {
+        const Length v = target.width ? declarations.lengthOf(text) : Length{};
+        if (target.width && v.unit != UNIT_NONE) {
+            w = toTwips(v.number, v.unit);
+        } else {
+            switch (valueIdByName(text)) {
+            case VAL_NONE:
+                if (target.line) {
+                    w = 0;
+                    l = LINE_NONE;
                 }
+                break;
+            case VAL_DOTTED:
+            case VAL_DASHED:
+            case VAL_SOLID:
+            case VAL_GROOVE:
+            case VAL_RIDGE:
+            case VAL_INSET:
+            case VAL_OUTSET:
+            case VAL_MEDIUM:
+            case VAL_THIN: l = LINE_SINGLE; break;
+            case VAL_DOUBLE: l = LINE_DOUBLE; break;
+            case VAL_THICK:
+                w = 2;
+                l = LINE_SINGLE;
+                break;
+            default: break;
             }
         }
-        for (int s = 0; s < 4; ++s) {
-            if (!(target.sides & (1u << s))) continue;
-            if (target.width) width[s] = w;
-            if (target.line) line[s] = l;
-        }
-    });
+    }
+    for (int s = 0; s < 4; ++s) {
+        if (!(target.sides & (1u << s))) continue;
+        if (target.width) width[s] = w;
+        if (target.line) line[s] = l;
+    }
+}
 
+// The frame the sides' widths and lines make: the drawn sides, the
+// thinnest drawn width, single or double line.
+void summariseFrame(FrameResult& result, const FrameLine (&line)[4]) {
+    std::array<std::int32_t, 4>& width = result.sideWidth;
     bool anyDrawn = false;
     FrameLine frameLine = LINE_NONE;
     for (int s = 0; s < 4; ++s) {
@@ -175,6 +176,15 @@ FrameResult frameOf(const BoxDeclarations& declarations) {
         result.frameFlags |= BOX_FRAME_FLAG[s];
     }
     if (result.changed) result.frameFlags |= frameLine == LINE_DOUBLE ? FRAME_DOUBLE : FRAME_SINGLE;
+}
+
+FrameResult frameOf(const BoxDeclarations& declarations) {
+    FrameResult result;
+    FrameLine line[4] = {LINE_NONE, LINE_NONE, LINE_NONE, LINE_NONE};
+    declarations.forEachIn(kBorderMask, [&](PropertyId id, std::string_view text) {
+        applyBorder(declarations, id, text, result.sideWidth, line);
+    });
+    summariseFrame(result, line);
     return result;
 }
 
