@@ -99,14 +99,15 @@ void CssImporter::convertName(std::size_t index) {
     const RecordName name = sheet_.hasNonAsciiName() ? widenAnsi(selectorText) : widenAscii(selectorText);
     if (name.units == 0 || 2 * name.units > MAX_NAME_BYTES) return;
     if (isRepeated(name)) return;
-    addRecord(index, name);
-}
 
-// Every ANSI code page turns each byte below 0x80 into the unit of the same
-// value, so names without higher bytes are widened straight into the
-// record.
-RecordName CssImporter::widenAscii(std::string_view selectorText) {
-    return RecordName{selectorText.data(), nullptr, selectorText.size() + 1};
+    const std::size_t pieceCount = sheet_.piecesOf(index, pieces_);
+    const bool known = pieceCount != Stylesheet::NO_PIECES;
+    const RecordPieces pieces{std::span<const std::uint32_t>(pieces_.data(), known ? pieceCount : 0), known};
+    records_.add(name, pieces, [&](RecordBuilder& out) {
+        sheet_.resolve(index, values_);
+        MapContext ctx(values_, out, wideScratch_, &valueCache_);
+        mapDeclarations(ctx);
+    });
 }
 
 // The name converted from the ANSI code page into name_; no units when the
@@ -120,28 +121,6 @@ RecordName CssImporter::widenAnsi(std::string_view selectorText) {
                                            static_cast<int>(capacity));
     if (units <= 0) return RecordName{};
     return RecordName{nullptr, name_.data(), static_cast<std::size_t>(units)};
-}
-
-// Whether an earlier name had the same units; if not, the name is noted.
-// The zero unit ends every name, so the names compare equal exactly when
-// their units in front of it do. Distinct selector texts can only give the
-// same name through bytes of 0x80 and more: every ANSI code page turns each
-// byte below 0x80 into a unit of its own. Without such bytes in any name,
-// the set would never find one.
-bool CssImporter::isRepeated(const RecordName& name) {
-    return !name.ascii && names_.insert(std::u16string_view(name.wide, name.units - 1));
-}
-
-// The record of the name with number index.
-void CssImporter::addRecord(std::size_t index, const RecordName& name) {
-    const std::size_t pieceCount = sheet_.piecesOf(index, pieces_);
-    const RecordPieces pieces{std::span<const std::uint32_t>(pieces_.data(), pieceCount == Stylesheet::NO_PIECES ? 0 : pieceCount),
-                              pieceCount != Stylesheet::NO_PIECES};
-    records_.add(name, pieces, [&](RecordBuilder& out) {
-        sheet_.resolve(index, values_);
-        MapContext ctx(values_, out, wideScratch_, &valueCache_);
-        mapDeclarations(ctx);
-    });
 }
 
 // Allocates the output block with exactly the header and the records,

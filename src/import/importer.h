@@ -42,10 +42,22 @@ private:
     void decodeText();
     // The record of one name: widen, drop a repeated name, add.
     void convertName(std::size_t index);
-    static RecordName widenAscii(std::string_view selectorText);
+    // Every ANSI code page turns each byte below 0x80 into the unit of the
+    // same value, so names without higher bytes are widened straight into
+    // the record.
+    static RecordName widenAscii(std::string_view selectorText) {
+        return RecordName{selectorText.data(), nullptr, selectorText.size() + 1};
+    }
     RecordName widenAnsi(std::string_view selectorText);
-    bool isRepeated(const RecordName& name);
-    void addRecord(std::size_t index, const RecordName& name);
+    // Whether an earlier name had the same units; if not, the name is
+    // noted. The zero unit ends every name, so the names compare equal
+    // exactly when their units in front of it do. Distinct selector texts
+    // can only give the same name through bytes of 0x80 and more: every
+    // ANSI code page turns each byte below 0x80 into a unit of its own.
+    // Without such bytes in any name, the set would never find one.
+    bool isRepeated(const RecordName& name) {
+        return !name.ascii && names_.insert(std::u16string_view(name.wide, name.units - 1));
+    }
     void finishBlock();
 
     const char* pszText_;              // the host's text, never written

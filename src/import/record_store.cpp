@@ -23,6 +23,7 @@ constexpr std::size_t kRecordRoom = MAX_BLOCK_BYTES - IMPORT_HEADER_BYTES;
 RecordStore::RecordStore()
     : record_(std::make_unique_for_overwrite<std::uint8_t[]>(RECORD_BUFFER_BYTES)), capacity_(RECORD_BUFFER_BYTES) {}
 
+// A new record: its fixed part, with no colours, and its name.
 void RecordStore::start(const RecordName& name) {
     ++count_;
     bytes_ = 0;
@@ -35,13 +36,9 @@ void RecordStore::start(const RecordName& name) {
 
     // The fixed part's place; finish copies the finished part there.
     appendSpace(RECORD_FIXED_BYTES);
-    writeName(name);
-    entriesFrom_ = bytes_;
-}
-
-void RecordStore::writeName(const RecordName& name) {
     const std::size_t units = name.units;
     std::uint8_t* out = appendSpace(2 * units);
+    entriesFrom_ = bytes_;
     if (!name.ascii) {
         for (std::size_t i = 0; i < units; ++i) storeU16(out + 2 * i, static_cast<std::uint16_t>(name.wide[i]));
         return;

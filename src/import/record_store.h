@@ -77,7 +77,6 @@ public:
 
 private:
     void start(const RecordName& name);
-    void writeName(const RecordName& name);
     bool recall(const RecordPieces& pieces);
     void remember(const RecordPieces& pieces);
     void finish();
