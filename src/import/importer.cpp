@@ -1,5 +1,5 @@
 // The import driver: argument checks, text decoding, the parse, one record
-// per distinct selector text, the record buffer and the import output
+// per distinct selector text (into the record store) and the import output
 // block.
 //
 // The output block (little-endian): u32 blockSize (the whole block, header
@@ -9,10 +9,7 @@
 // bytes long when the host receives it.
 #include "import/importer.h"
 
-#include <algorithm>
-#include <bit>
 #include <cstring>
-#include <memory>
 #include <string_view>
 
 #include "base/bytes.h"

@@ -13,10 +13,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "import/mapping.h"
 #include "import/name_set.h"

@@ -5,13 +5,10 @@
 // name and writes only the current record.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "base/host_record.h"
 #include "import/record_builder.h"
