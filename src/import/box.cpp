@@ -25,8 +25,6 @@ struct BorderTarget {
     bool line = false;   // sets the line of its sides
 };
 
-constexpr unsigned ALL_SIDES = 0xF;
-
 constexpr BorderTarget borderTargetOf(PropertyId id) {
     switch (id) {
     case PROP_BORDER_LEFT_STYLE: return {1u << SIDE_LEFT, false, true};
@@ -37,11 +35,6 @@ constexpr BorderTarget borderTargetOf(PropertyId id) {
     case PROP_BORDER_TOP_WIDTH: return {1u << SIDE_TOP, true, false};
     case PROP_BORDER_RIGHT_WIDTH: return {1u << SIDE_RIGHT, true, false};
     case PROP_BORDER_BOTTOM_WIDTH: return {1u << SIDE_BOTTOM, true, false};
-    case PROP_BORDER_LEFT: return {1u << SIDE_LEFT, true, true};
-    case PROP_BORDER_TOP: return {1u << SIDE_TOP, true, true};
-    case PROP_BORDER_RIGHT: return {1u << SIDE_RIGHT, true, true};
-    case PROP_BORDER_BOTTOM: return {1u << SIDE_BOTTOM, true, true};
-    case PROP_BORDER: return {ALL_SIDES, true, true};
     default: return {};
     }
 }
@@ -60,16 +53,14 @@ BorderTarget borderTarget(PropertyId id) {
 
 constexpr std::uint16_t BOX_FRAME_FLAG[4] = {FRAME_LEFT, FRAME_TOP, FRAME_RIGHT, FRAME_BOTTOM};
 
-// The sides a box property (margin or padding) writes: all four for the
-// shorthand, one for a side longhand, none for anything else.
-unsigned boxSides(PropertyId id, PropertyId all, PropertyId left, PropertyId top, PropertyId right,
-                  PropertyId bottom) {
-    if (id == all) return ALL_SIDES;
-    if (id == left) return 1u << SIDE_LEFT;
-    if (id == top) return 1u << SIDE_TOP;
-    if (id == right) return 1u << SIDE_RIGHT;
-    if (id == bottom) return 1u << SIDE_BOTTOM;
-    return 0;
+// The side a box longhand (margin or padding) writes, or -1 for anything
+// else.
+int boxSide(PropertyId id, PropertyId left, PropertyId top, PropertyId right, PropertyId bottom) {
+    if (id == left) return SIDE_LEFT;
+    if (id == top) return SIDE_TOP;
+    if (id == right) return SIDE_RIGHT;
+    if (id == bottom) return SIDE_BOTTOM;
+    return -1;
 }
 
 // Twips of a value text, or -1 when it is no length (em and percentages
@@ -99,26 +90,14 @@ void mapLayoutLength(MapContext& ctx, PropertyId property, std::uint32_t tag, bo
     if (value >= 0) ctx.appendLength(tag, code, value);
 }
 
-// The properties each box operation reads, in ascending order.
+// The properties each box operation reads.
 constexpr PropertyId kBorderProperties[] = {
     PROP_BORDER_TOP_STYLE, PROP_BORDER_RIGHT_STYLE, PROP_BORDER_BOTTOM_STYLE, PROP_BORDER_LEFT_STYLE,
     PROP_BORDER_TOP_WIDTH, PROP_BORDER_RIGHT_WIDTH, PROP_BORDER_BOTTOM_WIDTH, PROP_BORDER_LEFT_WIDTH,
-    PROP_BORDER,           PROP_BORDER_TOP,         PROP_BORDER_RIGHT,        PROP_BORDER_BOTTOM,
-    PROP_BORDER_LEFT,
 };
 constexpr PropertyId kPaddingProperties[] = {PROP_PADDING_TOP, PROP_PADDING_RIGHT, PROP_PADDING_BOTTOM,
-                                             PROP_PADDING_LEFT, PROP_PADDING};
-constexpr PropertyId kMarginProperties[] = {PROP_MARGIN_TOP, PROP_MARGIN_RIGHT, PROP_MARGIN_BOTTOM, PROP_MARGIN_LEFT,
-                                            PROP_MARGIN};
-
-template <std::size_t N>
-constexpr bool ascending(const PropertyId (&ids)[N]) {
-    for (std::size_t i = 1; i < N; ++i)
-        if (ids[i - 1] >= ids[i]) return false;
-    return true;
-}
-static_assert(ascending(kBorderProperties) && ascending(kPaddingProperties) && ascending(kMarginProperties),
-              "BoxDeclarations::forEachOf takes its properties in ascending order");
+                                             PROP_PADDING_LEFT};
+constexpr PropertyId kMarginProperties[] = {PROP_MARGIN_TOP, PROP_MARGIN_RIGHT, PROP_MARGIN_BOTTOM, PROP_MARGIN_LEFT};
 constexpr PropertyMask kBorderMask(kBorderProperties);
 constexpr PropertyMask kPaddingMask(kPaddingProperties);
 constexpr PropertyMask kMarginMask(kMarginProperties);
@@ -127,53 +106,54 @@ constexpr PropertyMask kMarginMask(kMarginProperties);
 
 namespace {
 
-FrameResult frameOf(const BoxDeclarations& declarations) {
-    FrameResult result;
-    FrameLine line[4] = {LINE_NONE, LINE_NONE, LINE_NONE, LINE_NONE};
-    std::array<std::int32_t, 4>& width = result.sideWidth;
-
-    declarations.forEachOf(kBorderProperties, kBorderMask, [&](PropertyId id, std::string_view text) {
-        const BorderTarget target = borderTarget(id);
-        if (target.sides == 0) return;
-        std::int32_t w = 1;
-        FrameLine l = LINE_NONE;
-        if (!text.empty()) {
-            const Length v = target.width ? declarations.lengthOf(text) : Length{};
-            if (target.width && v.unit != UNIT_NONE) {
-                w = toTwips(v.number, v.unit);
-            } else {
-                switch (valueIdByName(text)) {
-                case VAL_NONE:
-                    if (target.line) {
-                        w = 0;
-                        l = LINE_NONE;
-                    }
-                    break;
-                case VAL_DOTTED:
-                case VAL_DASHED:
-                case VAL_SOLID:
-                case VAL_GROOVE:
-                case VAL_RIDGE:
-                case VAL_INSET:
-                case VAL_OUTSET:
-                case VAL_MEDIUM:
-                case VAL_THIN: l = LINE_SINGLE; break;
-                case VAL_DOUBLE: l = LINE_DOUBLE; break;
-                case VAL_THICK:
-                    w = 2;
-                    l = LINE_SINGLE;
-                    break;
-                default: break;
+// The width and line one border declaration gives its sides.
+void applyBorder(const BoxDeclarations& declarations, PropertyId id, std::string_view text,
+                 std::array<std::int32_t, 4>& width, FrameLine (&line)[4]) {
+    const BorderTarget target = borderTarget(id);
+    if (target.sides == 0) return;
+    std::int32_t w = 1;
+    FrameLine l = LINE_NONE;
+    if (!text.empty()) {
+        const Length v = target.width ? declarations.lengthOf(text) : Length{};
+        if (target.width && v.unit != UNIT_NONE) {
+            w = toTwips(v.number, v.unit);
+        } else {
+            switch (valueIdByName(text)) {
+            case VAL_NONE:
+                if (target.line) {
+                    w = 0;
+                    l = LINE_NONE;
                 }
+                break;
+            case VAL_DOTTED:
+            case VAL_DASHED:
+            case VAL_SOLID:
+            case VAL_GROOVE:
+            case VAL_RIDGE:
+            case VAL_INSET:
+            case VAL_OUTSET:
+            case VAL_MEDIUM:
+            case VAL_THIN: l = LINE_SINGLE; break;
+            case VAL_DOUBLE: l = LINE_DOUBLE; break;
+            case VAL_THICK:
+                w = 2;
+                l = LINE_SINGLE;
+                break;
+            default: break;
             }
         }
-        for (int s = 0; s < 4; ++s) {
-            if (!(target.sides & (1u << s))) continue;
-            if (target.width) width[s] = w;
-            if (target.line) line[s] = l;
-        }
-    });
+    }
+    for (int s = 0; s < 4; ++s) {
+        if (!(target.sides & (1u << s))) continue;
+        if (target.width) width[s] = w;
+        if (target.line) line[s] = l;
+    }
+}
 
+// The frame the sides' widths and lines make: the drawn sides, the
+// thinnest drawn width, single or double line.
+void summariseFrame(FrameResult& result, const FrameLine (&line)[4]) {
+    std::array<std::int32_t, 4>& width = result.sideWidth;
     bool anyDrawn = false;
     FrameLine frameLine = LINE_NONE;
     for (int s = 0; s < 4; ++s) {
@@ -196,6 +176,15 @@ FrameResult frameOf(const BoxDeclarations& declarations) {
         result.frameFlags |= BOX_FRAME_FLAG[s];
     }
     if (result.changed) result.frameFlags |= frameLine == LINE_DOUBLE ? FRAME_DOUBLE : FRAME_SINGLE;
+}
+
+FrameResult frameOf(const BoxDeclarations& declarations) {
+    FrameResult result;
+    FrameLine line[4] = {LINE_NONE, LINE_NONE, LINE_NONE, LINE_NONE};
+    declarations.forEachIn(kBorderMask, [&](PropertyId id, std::string_view text) {
+        applyBorder(declarations, id, text, result.sideWidth, line);
+    });
+    summariseFrame(result, line);
     return result;
 }
 
@@ -206,19 +195,15 @@ FrameResult analyseFrame(const BoxDeclarations& declarations) {
     ValueCache* cache = declarations.cache();
     if (!cache) return frameOf(declarations);
     BorderKey key;
-    declarations.forEachOf(kBorderProperties, kBorderMask, [&](PropertyId id, std::string_view text) { key.add(id, text); });
+    declarations.forEachIn(kBorderMask, [&](PropertyId id, std::string_view text) { key.add(id, text); });
     return cache->frame(key, [&] { return frameOf(declarations); });
 }
 
 std::array<std::int32_t, 4> collectPadding(const BoxDeclarations& declarations) {
     std::array<std::int32_t, 4> padding{-1, -1, -1, -1};
-    declarations.forEachOf(kPaddingProperties, kPaddingMask, [&](PropertyId id, std::string_view text) {
-        const unsigned sides =
-            boxSides(id, PROP_PADDING, PROP_PADDING_LEFT, PROP_PADDING_TOP, PROP_PADDING_RIGHT, PROP_PADDING_BOTTOM);
-        if (sides == 0) return;
-        const std::int32_t v = twipsOrNone(declarations.lengthOf(text));
-        for (int s = 0; s < 4; ++s)
-            if (sides & (1u << s)) padding[s] = v;
+    declarations.forEachIn(kPaddingMask, [&](PropertyId id, std::string_view text) {
+        const int side = boxSide(id, PROP_PADDING_LEFT, PROP_PADDING_TOP, PROP_PADDING_RIGHT, PROP_PADDING_BOTTOM);
+        if (side >= 0) padding[side] = twipsOrNone(declarations.lengthOf(text));
     });
     return padding;
 }
@@ -272,13 +257,9 @@ void mapMargins(MapContext& ctx) {
 
     Length slot[4];
     for (Length& v : slot) v.number = -1;
-    declarations.forEachOf(kMarginProperties, kMarginMask, [&](PropertyId id, std::string_view text) {
-        const unsigned sides =
-            boxSides(id, PROP_MARGIN, PROP_MARGIN_LEFT, PROP_MARGIN_TOP, PROP_MARGIN_RIGHT, PROP_MARGIN_BOTTOM);
-        if (sides == 0) return;
-        const Length v = declarations.lengthOf(text);
-        for (int s = 0; s < 4; ++s)
-            if (sides & (1u << s)) slot[s] = v;
+    declarations.forEachIn(kMarginMask, [&](PropertyId id, std::string_view text) {
+        const int side = boxSide(id, PROP_MARGIN_LEFT, PROP_MARGIN_TOP, PROP_MARGIN_RIGHT, PROP_MARGIN_BOTTOM);
+        if (side >= 0) slot[side] = declarations.lengthOf(text);
     });
     std::int32_t twips[4];
     for (int s = 0; s < 4; ++s) twips[s] = twipsOrNone(slot[s]);

@@ -15,7 +15,7 @@
 namespace qm {
 
 // Reads the border declarations in order and reports the frame they make
-// (FrameResult, in mapping.h), through the declarations' value cache when
+// (FrameResult, in value_cache.h), through the declarations' value cache when
 // they have one. Raises nothing.
 FrameResult analyseFrame(const BoxDeclarations& declarations);
 

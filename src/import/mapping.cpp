@@ -21,38 +21,8 @@ namespace qm {
 
 // ---- Context and shared helpers ---------------------------------------------
 
-MapContext::MapContext(const Stylesheet& sheet, std::size_t nameIndex, const StyleValues& values, RecordBuilder& out_,
-                       std::u16string& wideScratch, ValueCache* cache)
-    : out(out_),
-      rec(out_.fixedPart()),
-      wide(wideScratch),
-      sheet_(sheet),
-      nameIndex_(nameIndex),
-      values_(values),
-      cache_(cache) {}
-
-BoxDeclarations MapContext::boxDeclarations() {
-    // The shorthands that set several sides, or a width and a line at once;
-    // the reader expands them all, so they reach a record only from a
-    // style sheet built some other way.
-    static constexpr PropertyId multiSide[] = {PROP_BORDER, PROP_BORDER_TOP, PROP_BORDER_RIGHT, PROP_BORDER_BOTTOM,
-                                               PROP_BORDER_LEFT, PROP_MARGIN, PROP_PADDING};
-    static constexpr PropertyMask kMultiSide(multiSide);
-    if (orderedBoxes_ < 0) orderedBoxes_ = hasAnyValue(kMultiSide) ? 1 : 0;
-    if (orderedBoxes_ == 0) {
-        BoxDeclarations resolved(values_);
-        resolved.setCache(cache_);
-        return resolved;
-    }
-    if (!orderedLoaded_) {
-        sheet_.declarationsFor(nameIndex_, ordered_);
-        orderedLoaded_ = true;
-    }
-    // The ordered declarations are views of the same texts.
-    BoxDeclarations ordered(values_, &ordered_);
-    ordered.setCache(cache_);
-    return ordered;
-}
+MapContext::MapContext(const StyleValues& values, RecordBuilder& out_, std::u16string& wideScratch, ValueCache* cache)
+    : out(out_), rec(out_.fixedPart()), wide(wideScratch), values_(values), cache_(cache) {}
 
 void MapContext::appendKeyword(std::uint32_t tag, std::uint32_t code) {
     std::uint8_t entry[ENTRY_KEYWORD_BYTES] = {};
@@ -217,26 +187,23 @@ bool mapDisplay(MapContext& ctx) {
 
 // ---- Paragraph --------------------------------------------------------------
 
-// Alignment, keep and break flags, widow control, line spacing, and for
-// records that are no table element the first-line indent, the frame and
-// the box layout; then white-space handling.
-void mapParagraph(MapContext& ctx) {
-    RecordView rec = ctx.rec;
-
+// text-align: the alignment bits of paraFlags.
+void mapAlignment(MapContext& ctx) {
     std::uint16_t align = 0;
-    bool hasAlign = true;
     switch (ctx.valueIdOf(PROP_TEXT_ALIGN)) {
     case VAL_LEFT: align = PF_ALIGN_LEFT; break;
     case VAL_RIGHT: align = PF_ALIGN_RIGHT; break;
     case VAL_CENTER: align = PF_ALIGN_CENTER; break;
     case VAL_JUSTIFY: align = PF_ALIGN_JUSTIFY; break;
-    default: hasAlign = false; break;
+    default: return;
     }
-    if (hasAlign) {
-        rec.setParaFlags(std::uint16_t((rec.paraFlags() & PF_OTHER_MASK) | align));
-        rec.addParaMask(PARA_ALIGN);
-    }
+    RecordView rec = ctx.rec;
+    rec.setParaFlags(std::uint16_t((rec.paraFlags() & PF_OTHER_MASK) | align));
+    rec.addParaMask(PARA_ALIGN);
+}
 
+// The keep and break flags and widow control: the other bits of paraFlags.
+void mapKeepFlags(MapContext& ctx) {
     std::uint16_t flags = 0;
     if (ctx.valueIdOf(PROP_PAGE_BREAK_INSIDE) == VAL_AVOID) flags |= PF_KEEP_TOGETHER;
     if (ctx.valueIdOf(PROP_PAGE_BREAK_AFTER) == VAL_AVOID) flags |= PF_KEEP_WITH_NEXT;
@@ -255,73 +222,90 @@ void mapParagraph(MapContext& ctx) {
     else if (lines >= 4)
         flags |= PF_WIDOWS_4;
     if (flags != 0) {
+        RecordView rec = ctx.rec;
         rec.setParaFlags(std::uint16_t((rec.paraFlags() & PF_ALIGN_MASK) | flags));
         rec.addParaMask(PARA_FLAGS);
     }
+}
 
-    // Bit 15 of lineSpacing says "exact twips", so both forms keep their
-    // number within 15 bits.
+// line-height. Bit 15 of lineSpacing says "exact twips", so both forms keep
+// their number within 15 bits.
+void mapLineSpacing(MapContext& ctx) {
     std::string_view lineHeight = ctx.valueTextOf(PROP_LINE_HEIGHT);
-    if (!lineHeight.empty()) {
-        bool set = true;
-        std::int64_t spacing = 0;
-        if (equalsIgnoreCase(lineHeight, "normal")) {
-            spacing = 100;
-        } else {
-            const Length v = ctx.lengthOf(lineHeight);
-            std::int32_t twips = 0;
-            // A bare number and an em value are both multiples of the font
-            // size, in percent to the nearest whole one; a bare zero is the
-            // exact height 0, like any zero length.
-            if (lengthInTwips(v, twips))
-                spacing = 0x8000 | std::clamp<std::int64_t>(twips, 0, 0x7FFF);
-            else if (v.unit == UNIT_NUMBER || v.unit == UNIT_EM)
-                spacing = std::clamp<std::int64_t>(roundToInt32(v.number * 100), 0, 0x7FFF);
-            else if (v.unit == UNIT_PERCENT)
-                spacing = std::clamp<std::int64_t>(saturateToInt32(v.number), 0, 0x7FFF);
-            else
-                set = false;
-        }
-        if (set) {
-            rec.setLineSpacing(static_cast<std::uint16_t>(spacing));
-            rec.addParaMask(PARA_LINE_SPACING);
-        }
+    if (lineHeight.empty()) return;
+    std::int64_t spacing = 0;
+    if (equalsIgnoreCase(lineHeight, "normal")) {
+        spacing = 100;
+    } else {
+        const Length v = ctx.lengthOf(lineHeight);
+        std::int32_t twips = 0;
+        // A bare number and an em value are both multiples of the font
+        // size, in percent to the nearest whole one; a bare zero is the
+        // exact height 0, like any zero length.
+        if (lengthInTwips(v, twips))
+            spacing = 0x8000 | std::clamp<std::int64_t>(twips, 0, 0x7FFF);
+        else if (v.unit == UNIT_NUMBER || v.unit == UNIT_EM)
+            spacing = std::clamp<std::int64_t>(roundToInt32(v.number * 100), 0, 0x7FFF);
+        else if (v.unit == UNIT_PERCENT)
+            spacing = std::clamp<std::int64_t>(saturateToInt32(v.number), 0, 0x7FFF);
+        else
+            return;
     }
+    ctx.rec.setLineSpacing(static_cast<std::uint16_t>(spacing));
+    ctx.rec.addParaMask(PARA_LINE_SPACING);
+}
 
-    if (!ctx.table) {
-        std::string_view indent = ctx.valueTextOf(PROP_TEXT_INDENT);
-        if (!indent.empty()) {
-            const Length v = ctx.lengthOf(indent);
-            std::int32_t twips = 0;
-            if (lengthInTwips(v, twips)) {
-                rec.setFirstIndent(clampS16(twips));
-                rec.addParaMask(PARA_FIRST_INDENT);
-            } else if (v.unit == UNIT_EM) {
-                ctx.appendLength(TAG_TEXT_INDENT, ENTRY_CODE_NUMBER, saturateToInt32(v.number * 100));
-            } else if (v.unit == UNIT_PERCENT) {
-                ctx.appendLength(TAG_TEXT_INDENT, ENTRY_CODE_NUMBER, saturateToInt32(v.number));
-            }
-        }
-
-        const FrameResult frame = analyseFrame(ctx.boxDeclarations());
-        if (frame.changed) {
-            rec.setFrameWidth(clampU16(frame.frameWidth));
-            rec.addParaMask(PARA_FRAME_WIDTH);
-            if (frame.frameWidth != 0) {
-                rec.setFrameFlags(frame.frameFlags);
-                rec.addParaMask(PARA_FRAME_FLAGS);
-            }
-        }
-
-        mapBoxLayout(ctx);
+// text-indent: a length in firstIndent, an em value or a percentage as an
+// entry.
+void mapTextIndent(MapContext& ctx) {
+    std::string_view indent = ctx.valueTextOf(PROP_TEXT_INDENT);
+    if (indent.empty()) return;
+    const Length v = ctx.lengthOf(indent);
+    std::int32_t twips = 0;
+    if (lengthInTwips(v, twips)) {
+        ctx.rec.setFirstIndent(clampS16(twips));
+        ctx.rec.addParaMask(PARA_FIRST_INDENT);
+    } else if (v.unit == UNIT_EM) {
+        ctx.appendLength(TAG_TEXT_INDENT, ENTRY_CODE_NUMBER, saturateToInt32(v.number * 100));
+    } else if (v.unit == UNIT_PERCENT) {
+        ctx.appendLength(TAG_TEXT_INDENT, ENTRY_CODE_NUMBER, saturateToInt32(v.number));
     }
+}
 
+// The paragraph frame from the border declarations.
+void mapParagraphFrame(MapContext& ctx) {
+    const FrameResult frame = analyseFrame(ctx.boxDeclarations());
+    if (!frame.changed) return;
+    ctx.rec.setFrameWidth(clampU16(frame.frameWidth));
+    ctx.rec.addParaMask(PARA_FRAME_WIDTH);
+    if (frame.frameWidth != 0) {
+        ctx.rec.setFrameFlags(frame.frameFlags);
+        ctx.rec.addParaMask(PARA_FRAME_FLAGS);
+    }
+}
+
+void mapWhiteSpace(MapContext& ctx) {
     switch (ctx.valueIdOf(PROP_WHITE_SPACE)) {
     case VAL_NORMAL: ctx.appendKeyword(TAG_WHITE_SPACE, HV_NORMAL); break;
     case VAL_PRE: ctx.appendKeyword(TAG_WHITE_SPACE, HV_PRE); break;
     case VAL_NOWRAP: ctx.appendKeyword(TAG_WHITE_SPACE, HV_NOWRAP); break;
     default: break;
     }
+}
+
+// Alignment, keep and break flags, widow control, line spacing, and for
+// records that are no table element the first-line indent, the frame and
+// the box layout; then white-space handling.
+void mapParagraph(MapContext& ctx) {
+    mapAlignment(ctx);
+    mapKeepFlags(ctx);
+    mapLineSpacing(ctx);
+    if (!ctx.table) {
+        mapTextIndent(ctx);
+        mapParagraphFrame(ctx);
+        mapBoxLayout(ctx);
+    }
+    mapWhiteSpace(ctx);
 }
 
 // ---- Lists ------------------------------------------------------------------
@@ -398,36 +382,31 @@ void storeFace(MapContext& ctx, std::string_view face) {
     for (std::size_t i = 0; i < kept; ++i) storeU16(wideField + 2 * i, static_cast<std::uint16_t>(ctx.wide[i]));
 }
 
-void mapCharacter(MapContext& ctx) {
-    RecordView rec = ctx.rec;
-
-    std::string_view family = ctx.valueTextOf(PROP_FONT_FAMILY);
-    if (!family.empty()) {
-        family = family.substr(0, family.find(','));
-        storeFace(ctx, genericFamilyFace(family));
-        rec.addCharMask(CHAR_FACE);
-    }
-
+// font-size: a length in fontHeight, an em value or a percentage as an
+// entry, a keyword through the size scale.
+void mapFontSize(MapContext& ctx) {
     std::string_view size = ctx.valueTextOf(PROP_FONT_SIZE);
-    if (!size.empty()) {
-        const CssValue v = parseValue(size);
-        std::int64_t height = 0;  // 64 bits: the negation of INT32_MIN twips must not overflow
-        std::int32_t twips = 0;
-        if (lengthInTwips(v, twips)) {
-            height = -std::int64_t(twips);
-        } else if (v.unit == UNIT_EM) {
-            if (v.number != 0) ctx.appendLength(TAG_FONT_SIZE, ENTRY_CODE_NUMBER, saturateToInt32(v.number * 100));
-        } else if (v.unit == UNIT_PERCENT) {
-            if (v.number != 0) ctx.appendLength(TAG_FONT_SIZE, ENTRY_CODE_NUMBER, saturateToInt32(v.number));
-        } else if (v.unit == UNIT_FONT_SIZE_KEYWORD) {
-            height = fontSizeHeight(fontSizeStep(v.keyword));
-        }
-        if (height != 0) {
-            rec.setFontHeight(clampS16(height));
-            rec.addCharMask(CHAR_SIZE);
-        }
+    if (size.empty()) return;
+    const CssValue v = parseValue(size);
+    std::int64_t height = 0;  // 64 bits: the negation of INT32_MIN twips must not overflow
+    std::int32_t twips = 0;
+    if (lengthInTwips(v, twips)) {
+        height = -std::int64_t(twips);
+    } else if (v.unit == UNIT_EM) {
+        if (v.number != 0) ctx.appendLength(TAG_FONT_SIZE, ENTRY_CODE_NUMBER, saturateToInt32(v.number * 100));
+    } else if (v.unit == UNIT_PERCENT) {
+        if (v.number != 0) ctx.appendLength(TAG_FONT_SIZE, ENTRY_CODE_NUMBER, saturateToInt32(v.number));
+    } else if (v.unit == UNIT_FONT_SIZE_KEYWORD) {
+        height = fontSizeHeight(fontSizeStep(v.keyword));
     }
+    if (height != 0) {
+        ctx.rec.setFontHeight(clampS16(height));
+        ctx.rec.addCharMask(CHAR_SIZE);
+    }
+}
 
+void mapFontWeight(MapContext& ctx) {
+    std::int16_t weight = 0;
     switch (ctx.valueIdOf(PROP_FONT_WEIGHT)) {
     case VAL_NORMAL:
     case VAL_LIGHTER:
@@ -436,30 +415,23 @@ void mapCharacter(MapContext& ctx) {
     case VAL_200:
     case VAL_300:
     case VAL_400:
-    case VAL_500:
-        rec.setFontWeight(400);
-        rec.addCharMask(CHAR_WEIGHT);
-        break;
+    case VAL_500: weight = 400; break;
     case VAL_BOLD:
     case VAL_BOLDER:
     case VAL_600:
     case VAL_700:
     case VAL_800:
-    case VAL_900:
-        rec.setFontWeight(700);
-        rec.addCharMask(CHAR_WEIGHT);
-        break;
-    default: break;
+    case VAL_900: weight = 700; break;
+    default: return;
     }
+    ctx.rec.setFontWeight(weight);
+    ctx.rec.addCharMask(CHAR_WEIGHT);
+}
 
-    switch (ctx.valueIdOf(PROP_FONT_STYLE)) {
-    case VAL_ITALIC: rec.setItalic(1); rec.addCharMask(CHAR_ITALIC); break;
-    case VAL_NORMAL: rec.setItalic(0); rec.addCharMask(CHAR_ITALIC); break;
-    default: break;
-    }
-
-    // Words of the decoration, split at spaces; runs of spaces give no
-    // empty words.
+// text-decoration, in words split at spaces; runs of spaces give no empty
+// words.
+void mapDecoration(MapContext& ctx) {
+    RecordView rec = ctx.rec;
     std::string_view decoration = ctx.valueTextOf(PROP_TEXT_DECORATION);
     while (!decoration.empty()) {
         const std::size_t space = decoration.find(' ');
@@ -476,23 +448,45 @@ void mapCharacter(MapContext& ctx) {
         default: break;
         }
     }
+}
 
+// color and background-color.
+void mapColors(MapContext& ctx) {
     std::string_view color = ctx.valueTextOf(PROP_COLOR);
     if (!color.empty()) {
         const ColorRef c = ctx.colorOf(color);
         if (c != NO_COLOR) {
-            rec.setTextColor(c);
-            rec.addCharMask(CHAR_TEXT_COLOR);
+            ctx.rec.setTextColor(c);
+            ctx.rec.addCharMask(CHAR_TEXT_COLOR);
         }
     }
     std::string_view background = ctx.valueTextOf(PROP_BACKGROUND_COLOR);
     if (!background.empty()) {
         const ColorRef c = ctx.colorOf(background);
         if (c != NO_COLOR) {
-            rec.setBackColor(c);
-            rec.addCharMask(CHAR_BACK_COLOR);
+            ctx.rec.setBackColor(c);
+            ctx.rec.addCharMask(CHAR_BACK_COLOR);
         }
     }
+}
+
+// The face, size, weight, style, decoration and colours.
+void mapCharacter(MapContext& ctx) {
+    std::string_view family = ctx.valueTextOf(PROP_FONT_FAMILY);
+    if (!family.empty()) {
+        family = family.substr(0, family.find(','));
+        storeFace(ctx, genericFamilyFace(family));
+        ctx.rec.addCharMask(CHAR_FACE);
+    }
+    mapFontSize(ctx);
+    mapFontWeight(ctx);
+    switch (ctx.valueIdOf(PROP_FONT_STYLE)) {
+    case VAL_ITALIC: ctx.rec.setItalic(1); ctx.rec.addCharMask(CHAR_ITALIC); break;
+    case VAL_NORMAL: ctx.rec.setItalic(0); ctx.rec.addCharMask(CHAR_ITALIC); break;
+    default: break;
+    }
+    mapDecoration(ctx);
+    mapColors(ctx);
 }
 
 // ---- Page breaks ------------------------------------------------------------

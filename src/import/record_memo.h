@@ -2,14 +2,15 @@
 // they were mapped from.
 //
 // A record's fixed part and entries follow from its name's declarations
-// alone: the mapping reads the resolved values and the ordered declarations
-// and nothing of the name. Both are fixed by the pieces of the rules that
+// alone: the mapping reads the resolved values and nothing of the name. Both are fixed by the pieces of the rules that
 // hold the name, taken rule after rule, so two names with the same
 // sequence of pieces get the same fixed part (but for recordLength and
 // nameBytes) and the same entries. Style sheets give the same block to
 // many selectors (a selector list, or the same block written again), so
 // the memo lets a record copy what an earlier one was mapped to; the
-// packed store keeps such a record as its name and a reference here.
+// packed store keeps such a record as its name and a reference here. The
+// record store (record_store.h) is the memo's one user: it alone looks keys
+// up, notes and keeps them.
 //
 // A key met the first time is only noted; the record of a key met again is
 // kept, and copied from the third time on. So a sheet whose blocks all
@@ -38,6 +39,19 @@ public:
     static constexpr std::size_t MOST_PIECES = 8;
     static constexpr std::size_t MOST_ENTRY_BYTES = 1024;
     static constexpr std::size_t MOST_KEYS = 4096;
+
+    // The parts of kept records, for the packed store (SharedParts).
+    const std::uint8_t* sharedFixedPart(std::uint32_t shared) const override {
+        return bytes_.data() + keys_[shared].bytes;
+    }
+    std::span<const std::uint8_t> sharedEntries(std::uint32_t shared) const override {
+        return entries(Probe{NONE, shared});
+    }
+    // Frees everything.
+    void release();
+
+private:
+    friend class RecordStore;
     static constexpr std::uint32_t NONE = 0xFFFFFFFF;
 
     // Where a key is, or where it would go.
@@ -50,9 +64,7 @@ public:
     Probe find(std::span<const std::uint32_t> key);
     // Whether the record of the key found is kept.
     bool kept(const Probe& probe) const { return probe.key != NONE && keys_[probe.key].bytes != NONE; }
-    // The fixed part of a kept record (RECORD_FIXED_BYTES bytes) and its
-    // entries.
-    const std::uint8_t* fixedPart(const Probe& probe) const { return bytes_.data() + keys_[probe.key].bytes; }
+    // The entries of a kept record.
     std::span<const std::uint8_t> entries(const Probe& probe) const {
         const Key& k = keys_[probe.key];
         return {bytes_.data() + k.bytes + RECORD_FIXED_BYTES, k.entryBytes};
@@ -60,12 +72,6 @@ public:
     // The number of the kept record of the key found, for the packed
     // store, which takes its parts from here (SharedParts).
     std::uint32_t shared(const Probe& probe) const { return probe.key; }
-    const std::uint8_t* sharedFixedPart(std::uint32_t shared) const override {
-        return bytes_.data() + keys_[shared].bytes;
-    }
-    std::span<const std::uint8_t> sharedEntries(std::uint32_t shared) const override {
-        return entries(Probe{NONE, shared});
-    }
     // Notes a key that find did not find, unless the memo takes no more.
     // Allocation failure raises std::bad_alloc and leaves the memo as it
     // was.
@@ -73,10 +79,7 @@ public:
     // Keeps the record of a key found but not kept, unless its entries are
     // too long. Allocation failure as for note.
     void keep(const Probe& probe, const std::uint8_t* fixed, const std::uint8_t* entries, std::size_t entryBytes);
-    // Frees everything.
-    void release();
 
-private:
     struct Key {
         std::uint32_t hash;
         std::uint32_t pieces;      // first piece number in pieces_

@@ -135,18 +135,16 @@ TEST(MapFrame, ParagraphFrames) {
     EXPECT_EQ(plain.view().paraMask() & (PARA_FRAME_FLAGS | PARA_FRAME_WIDTH), 0u);
 }
 
-TEST(MapFrame, AnalyseFrameOnDeclarationLists) {
-    // One rule for p holding the declarations, read in order.
+TEST(MapFrame, AnalyseFrameOnResolvedValues) {
+    // One rule for p holding the declarations.
     auto analyse = [](std::vector<std::pair<PropertyId, const char*>> items) {
         Stylesheet sheet;
         sheet.addSelector("p");
         for (auto& [id, value] : items) sheet.add(id, value);
         sheet.endRule();
         StyleValues values;
-        Stylesheet::Declarations ordered;
         sheet.resolve(0, values);
-        sheet.declarationsFor(0, ordered);
-        return analyseFrame(BoxDeclarations(values, &ordered));
+        return analyseFrame(BoxDeclarations(values));
     };
 
     FrameResult none = analyse({});
@@ -161,19 +159,6 @@ TEST(MapFrame, AnalyseFrameOnDeclarationLists) {
     EXPECT_EQ(mixed.sideWidth, (std::array<std::int32_t, 4>{20, 40, -1, -1}));
     EXPECT_EQ(mixed.frameWidth, 20);
     EXPECT_EQ(mixed.frameFlags, 0x25);
-
-    // The border shorthand reaching the mapping as one declaration: both
-    // width and line, all four sides; thick is two twips.
-    FrameResult whole = analyse({{PROP_BORDER, "thick"}, {PROP_BORDER_BOTTOM_STYLE, "none"}});
-    EXPECT_EQ(whole.sideWidth, (std::array<std::int32_t, 4>{2, 2, 2, 0}));
-    EXPECT_EQ(whole.frameFlags, 0x27);
-
-    // A later declaration overrides an earlier one for its side.
-    FrameResult later = analyse({{PROP_BORDER_TOP, "1pt"},
-                                {PROP_BORDER_TOP_STYLE, "double"},
-                                {PROP_BORDER_TOP_WIDTH, "3pt"}});
-    EXPECT_EQ(later.sideWidth, (std::array<std::int32_t, 4>{-1, 60, -1, -1}));
-    EXPECT_EQ(later.frameFlags, 0x44);
 }
 
 TEST(MapMargins, IndentsSpacingAndEntries) {
@@ -218,17 +203,6 @@ TEST(MapMargins, IndentsSpacingAndEntries) {
     ASSERT_EQ(wide.entries.size(), 1u);
     EXPECT_EQ(wide.entries[0].value, 45000);
     EXPECT_EQ(importOne("p { margin: 3000px }").view().spaceAfter(), 32767);
-
-    // A margin shorthand that reaches the mapping unexpanded: the order of
-    // the declarations decides, not the order of the properties.
-    BlockRecord shorthandLast = mapByHand({{PROP_MARGIN_LEFT, "1pt"}, {PROP_MARGIN, "2pt"}});
-    EXPECT_TRUE(shorthandLast.entries.empty());
-    EXPECT_EQ(shorthandLast.view().leftIndent(), 40);
-    BlockRecord shorthandFirst = mapByHand({{PROP_MARGIN, "2pt"}, {PROP_MARGIN_LEFT, "1pt"}});
-    EXPECT_EQ(tagsOf(shorthandFirst), (std::vector<std::uint32_t>{TAG_MARGIN_LEFT, TAG_MARGIN_TOP, TAG_MARGIN_RIGHT,
-                                                                  TAG_MARGIN_BOTTOM}));
-    EXPECT_EQ(shorthandFirst.view().leftIndent(), 20);
-    EXPECT_EQ(shorthandFirst.view().rightIndent(), 40);
 
     // A bare zero is the length 0, stored like 0pt: "margin: 0" is the same
     // as "margin: 0pt", and one zero side among others is a side of its own.

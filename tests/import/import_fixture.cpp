@@ -94,7 +94,7 @@ BlockRecord mapByHand(const std::vector<std::pair<PropertyId, std::string>>& dec
     rec.setNameBytes(4);
     rec.setRecordLength(RECORD_FIXED_BYTES + 4);
     std::u16string scratch;
-    MapContext ctx(sheet, 0, values, out, scratch);
+    MapContext ctx(values, out, scratch);
     mapDeclarations(ctx);
 
     // Frame the record as the importer does and decode it.

@@ -1,0 +1,102 @@
+// RecordStore: the records of one import, from their names and what the
+// mapping writes to the bytes of the output block.
+//
+// Each record is built in a buffer of its own (its fixed part, its name,
+// the entries the mapping appends), then kept packed (packed_records.h)
+// until the output block is written. Records whose names have the same
+// pieces of declarations get the same fixed part and entries, so the store
+// remembers mapped records by their pieces (record_memo.h) and decides for
+// each record whether to map it or to copy an earlier one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "base/host_record.h"
+#include "import/packed_records.h"
+#include "import/record_builder.h"
+#include "import/record_memo.h"
+
+namespace qm {
+
+// A record's name in UTF-16, zero unit included: bytes below 0x80, each
+// widening to the unit of the same value, or the units themselves.
+struct RecordName {
+    const char* ascii = nullptr;     // the bytes, zero byte included; null for wide
+    const char16_t* wide = nullptr;  // the units, when ascii is null
+    std::size_t units = 0;           // zero unit included
+};
+
+// What a record is mapped from: the numbers of the pieces of its name's
+// declarations, rule after rule (Stylesheet::piecesOf). No pieces means no
+// declarations, and nothing to map. Pieces that are not known (too many to
+// list) make a record that is mapped and not remembered.
+struct RecordPieces {
+    std::span<const std::uint32_t> numbers;
+    bool known = true;
+};
+
+class RecordStore : private RecordBuilder {
+public:
+    // The most pieces a record is remembered by; longer lists are not known.
+    static constexpr std::size_t MOST_PIECES = RecordMemo::MOST_PIECES;
+
+    // Allocation failure raises std::bad_alloc.
+    RecordStore();
+
+    // Adds the record of name, made from pieces: map(RecordBuilder&) sets
+    // the fields of its fixed part and appends its entries, unless the
+    // record has no declarations or an earlier record with the same pieces
+    // gives them. A new record has its name and no colours. Raises 3 when
+    // the output block could not hold the records; allocation failure
+    // raises std::bad_alloc.
+    template <class Map>
+    void add(const RecordName& name, const RecordPieces& pieces, Map&& map) {
+        start(name);
+        if (pieces.known && pieces.numbers.empty()) {
+            finish();  // the record keeps the fixed part start gave it
+            return;
+        }
+        if (recall(pieces)) return;
+        map(static_cast<RecordBuilder&>(*this));
+        remember(pieces);
+        finish();
+    }
+
+    // The records added.
+    std::uint32_t count() const { return count_; }
+    // Their bytes, back to back.
+    std::uint64_t bytes() const { return packed_.bytes(); }
+    // Writes the records back to back at out, which holds bytes() bytes and
+    // is zero-filled.
+    void writeTo(std::uint8_t* out) const { packed_.unpackInto(out, &memo_); }
+    // Frees the memo; writeTo may not be called after.
+    void releaseMemo() { memo_.release(); }
+
+private:
+    void start(const RecordName& name);
+    bool recall(const RecordPieces& pieces);
+    void remember(const RecordPieces& pieces);
+    void finish();
+    std::uint8_t* appendSpace(std::size_t n);
+    void requireBlockRoom(std::uint64_t bytes) const;
+    void grow(std::size_t n);
+
+    // RecordBuilder, for the mapping.
+    RecordView fixedPart() override { return fixed_.view(); }
+    void appendBytes(const std::uint8_t* data, std::size_t n) override;
+
+    std::uint32_t count_ = 0;                 // records added
+    RecordFixedPart fixed_;                   // fixed part of the record being built
+    std::unique_ptr<std::uint8_t[]> record_;  // the record being built, from its start
+    std::size_t capacity_ = 0;                // bytes allocated for it
+    std::size_t bytes_ = 0;                   // bytes appended for it
+    std::size_t entriesFrom_ = 0;             // where its entries start
+    RecordMemo::Probe probe_;                 // its pieces in the memo
+    PackedRecords packed_;                    // the records made so far
+    RecordMemo memo_;                         // mapped records by the pieces they came from
+};
+
+}  // namespace qm
