@@ -65,11 +65,11 @@ LowerCopy::LowerCopy(std::string_view text) {
     view_ = std::string_view(out, text.size());
 }
 
-void addLonghand(DeclarationSink& out, std::string_view name, std::string_view value) {
+void addLonghand(LonghandSink& out, std::string_view name, std::string_view value) {
     addLonghand(out, propertyIdByName(name), value);
 }
 
-void addLonghand(DeclarationSink& out, PropertyId id, std::string_view value) {
+void addLonghand(LonghandSink& out, PropertyId id, std::string_view value) {
     value = trimmedRight(value);
     if (isValueAccepted(id, value))
         out.add(id, value);
