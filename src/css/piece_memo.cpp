@@ -6,12 +6,6 @@
 namespace qm {
 namespace {
 
-// Bounds of the remembered pieces: longer pieces are not remembered, and no
-// more are once this many are, so that the memory of pieces
-// takes stays small whatever the text.
-constexpr std::size_t kLongestPiece = 128;
-constexpr std::size_t kMostPieces = 4096;  // the slot table grows to twice as many slots
-
 // An open-addressing table of count slots (a power of two) holding the
 // numbers 0 .. n - 1, each probed for from hashOf(number); empty slots hold
 // none.
@@ -28,14 +22,6 @@ std::vector<std::uint32_t> slotTable(std::size_t count, std::size_t n, std::uint
 }
 
 }  // namespace
-
-bool PieceMemo::find(std::string_view text, unsigned tag, std::uint32_t hash, std::uint32_t& piece) const {
-    if (memos_.empty() || text.size() > kLongestPiece) return false;
-    const std::uint32_t s = slot(text, tag, hash);
-    if (slots_[s] == NONE) return false;
-    piece = memos_[slots_[s]].piece;
-    return true;
-}
 
 void PieceMemo::remember(std::string_view text, unsigned tag, std::uint32_t hash, std::uint32_t piece) {
     if (memos_.size() >= kMostPieces || text.size() > kLongestPiece) return;

@@ -22,7 +22,13 @@ class PieceMemo {
 public:
     // The piece remembered for text and tag into piece, and true; false
     // when none is.
-    bool find(std::string_view text, unsigned tag, std::uint32_t hash, std::uint32_t& piece) const;
+    bool find(std::string_view text, unsigned tag, std::uint32_t hash, std::uint32_t& piece) const {
+        if (memos_.empty() || text.size() > kLongestPiece) return false;
+        const std::uint32_t s = slot(text, tag, hash);
+        if (slots_[s] == NONE) return false;
+        piece = memos_[slots_[s]].piece;
+        return true;
+    }
     // Remembers piece under text and tag, unless the text is too long, as
     // many pieces as are kept are remembered already, or one is under the
     // same text and tag.
@@ -30,6 +36,11 @@ public:
 
 private:
     static constexpr std::uint32_t NONE = 0xFFFFFFFF;
+    // Bounds of the remembered pieces: longer pieces are not remembered,
+    // and no more are once this many are, so that the memory of pieces
+    // takes stays small whatever the text.
+    static constexpr std::size_t kLongestPiece = 128;
+    static constexpr std::size_t kMostPieces = 4096;  // the slot table grows to twice as many slots
 
     // A remembered piece: its text in text_ and the piece it gave.
     struct Memo {

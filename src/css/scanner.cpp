@@ -281,8 +281,10 @@ void Scanner::skipAtRuleBlock() {
     std::size_t depth = 1;
     while (cursor < n) {
         // The C library's span search takes many bytes at a step; the text
-        // ends in a zero byte, where it stops.
-        cursor += std::strcspn(s + cursor, "{}\"'/");
+        // ends in a zero byte, where it stops. Its set of bytes is aligned
+        // to 16, which spares its vector form a realignment every call.
+        alignas(16) static constexpr char kStops[] = "{}\"'/";
+        cursor += std::strcspn(s + cursor, kStops);
         if (cursor >= n) break;
         const char c = s[cursor];
         if (c == '{') {

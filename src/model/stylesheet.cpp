@@ -88,11 +88,6 @@ std::uint32_t Stylesheet::endPiece() {
     return piece;
 }
 
-void Stylesheet::addPieceRef(std::uint32_t piece) {
-    if (pieceOpen_) endPiece();
-    if (piece != EMPTY_PIECE) refs_.push_back(piece);
-}
-
 void Stylesheet::endRule() {
     endPiece();
     const std::uint32_t rule = offset32(ruleCount());

@@ -172,7 +172,10 @@ public:
     // Adds the piece with this number (one that endPiece gave, kept even
     // when its rule was dropped) to the rule being read, behind what the
     // rule holds; EMPTY_PIECE adds nothing.
-    void addPieceRef(std::uint32_t piece);
+    void addPieceRef(std::uint32_t piece) {
+        if (pieceOpen_) endPiece();
+        if (piece != EMPTY_PIECE) refs_.push_back(piece);
+    }
 
     // Frees what only the reading of rules needs (the index of the names);
     // no rule may be read after it.
