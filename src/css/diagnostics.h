@@ -47,15 +47,15 @@ const char* readReasonName(ReadReason reason);
 bool readReasonDrops(ReadReason reason);
 
 struct ReadNote {
-    ReadReason reason;
-    std::size_t offset;     // of the text's byte the note is about
-    std::size_t line;       // 1-based, counting line feeds before offset
-    std::size_t column;     // 1-based, in bytes from the line's start
-    std::string_view selector;  // the rule's prelude as read (empty outside a rule)
-    std::string_view property;  // the declaration's (or longhand's) property name, if any
-    std::string_view value;     // its value, if any
-    std::string_view shorthand; // the declaration's name when property is a longhand it gave
-    std::string_view detail;    // what exactly: "@media", "rem", "var()", "#", ...
+    ReadReason reason = ReadReason::AT_RULE;
+    std::size_t offset = 0;         // of the text's byte the note is about
+    std::size_t line = 0;           // 1-based, counting line feeds before offset
+    std::size_t column = 0;         // 1-based, in bytes from the line's start
+    std::string_view selector = {};   // the rule's prelude as read (empty outside a rule)
+    std::string_view property = {};   // the declaration's (or longhand's) property name, if any
+    std::string_view value = {};      // its value, if any
+    std::string_view shorthand = {};  // the declaration's name when property is a longhand it gave
+    std::string_view detail = {};     // what exactly: "@media", "rem", "var()", "#", ...
 };
 
 // Counts of one observed read.

@@ -38,6 +38,7 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "base/text.h"
 
@@ -115,26 +116,56 @@ inline std::size_t runEnd(std::string_view text, std::size_t i, const std::array
     }
 }
 
-// What a control character leaves in a chunk: white space (tab, line feed,
-// vertical tab, form feed, carriage return) a space, the others nothing.
-inline void appendControl(std::string& out, unsigned char c) {
-    if (isSpace(c)) out.push_back(' ');
-}
+// Where a copying pass writes its chunk: the chunk's text and, with Map,
+// for each byte written the place in the text of the byte it stands for.
+// Without Map it is the plain string, and costs nothing more.
+template <bool Map>
+class ChunkWriter {
+public:
+    ChunkWriter(std::string& text, std::vector<std::size_t>& map) : text_(text), map_(map) {}
+    const std::string& text() const { return text_; }
+    void clear() {
+        text_.clear();
+        if constexpr (Map) map_.clear();
+    }
+    // Copies the n bytes of source from from.
+    void copy(std::string_view source, std::size_t from, std::size_t n) {
+        text_.append(source.data() + from, n);
+        if constexpr (Map)
+            for (std::size_t i = 0; i < n; ++i) map_.push_back(from + i);
+    }
+    // Writes c for the byte at from.
+    void put(char c, std::size_t from) {
+        text_.push_back(c);
+        if constexpr (Map) map_.push_back(from);
+    }
+    // What the control character c at from leaves in a chunk: white space
+    // (tab, line feed, vertical tab, form feed, carriage return) a space,
+    // the others nothing.
+    void putControl(unsigned char c, std::size_t from) {
+        if (isSpace(c)) put(' ', from);
+    }
+
+private:
+    std::string& text_;
+    std::vector<std::size_t>& map_;
+};
 
 // The step both loops of the copying pass take first: copies the run of
 // ordinary characters at the cursor into out, or takes the control
 // characters there (no comment or delimiter starts at one, so a run of them
 // goes in one step). False when the cursor is at neither, and the character
 // there takes the full step.
-bool copyRun(std::string_view s, std::size_t& cursor, std::string& out, const std::array<RunByte, 256>& kinds) {
+template <class Out>
+bool copyRun(std::string_view s, std::size_t& cursor, Out& out, const std::array<RunByte, 256>& kinds) {
     const std::size_t run = runEnd(s, cursor, kinds);
     if (run > cursor) {
-        out.append(s.data() + cursor, run - cursor);
+        out.copy(s, cursor, run - cursor);
         cursor = run;
         return true;
     }
     if (!isControl(byteAt(s, cursor))) return false;
-    for (; cursor < s.size() && isControl(byteAt(s, cursor)); ++cursor) appendControl(out, byteAt(s, cursor));
+    for (; cursor < s.size() && isControl(byteAt(s, cursor)); ++cursor) out.putControl(byteAt(s, cursor), cursor);
     return true;
 }
 
@@ -250,8 +281,10 @@ void Scanner::skipAtRuleBlock() {
     std::size_t depth = 1;
     while (cursor < n) {
         // The C library's span search takes many bytes at a step; the text
-        // ends in a zero byte, where it stops.
-        cursor += std::strcspn(s + cursor, "{}\"'/");
+        // ends in a zero byte, where it stops. Its set of bytes is aligned
+        // to 16, which spares its vector form a realignment every call.
+        alignas(16) static constexpr char kStops[] = "{}\"'/";
+        cursor += std::strcspn(s + cursor, kStops);
         if (cursor >= n) break;
         const char c = s[cursor];
         if (c == '{') {
@@ -285,80 +318,109 @@ bool Scanner::chunkHasText() const {
 }
 
 void Scanner::scanChunk() {
+    if (keepMap_) {
+        ChunkWriter<true> out(chunkBuffer, sourceMap_);
+        copyPass(out);
+    } else {
+        ChunkWriter<false> out(chunkBuffer, sourceMap_);
+        copyPass(out);
+    }
+}
+
+template <class Out>
+void Scanner::copyPass(Out& out) {
     inPlace_ = false;
     const std::size_t n = sourceText.size();
-    const std::string_view s = sourceText;
-    const StopBytes& stop = stopBytes();
-    chunkBuffer.clear();
-    while (cursor < n && isSpace(byteAt(s, cursor))) ++cursor;
+    out.clear();
+    while (cursor < n && isSpace(byteAt(sourceText, cursor))) ++cursor;
 
     bool finished = false;
     while (cursor < n && !finished) {
         skipComments();
         if (scanState == SCAN_PRELUDE) {
-            chunkBuffer.clear();
-            while (cursor < n && s[cursor] != '{' && s[cursor] != ';') {
-                if (copyRun(s, cursor, chunkBuffer, stop.prelude)) continue;
-                skipComments();
-                if (cursor >= n || s[cursor] == '{' || s[cursor] == ';') continue;
-                const char c = s[cursor];
-                if (c == '}') {
-                    // A "}" outside any block closes nothing: it goes with
-                    // the text in front of it, an "@" there included.
-                    chunkBuffer.clear();
-                    scanState = SCAN_PRELUDE;
-                    ++cursor;
-                    continue;
-                }
-                if (c == '@') scanState = SCAN_AT_RULE_BLOCK;
-                if (isControl(static_cast<unsigned char>(c)))
-                    appendControl(chunkBuffer, static_cast<unsigned char>(c));
-                else
-                    chunkBuffer.push_back(c);
-                ++cursor;
-            }
-            if (cursor >= n) break;  // no "{" follows: the prelude comes to nothing
-            if (scanState == SCAN_AT_RULE_BLOCK && s[cursor] == ';') {
-                // An at-rule statement (an import, a character set): dropped,
-                // together with one "}" right behind its ";".
-                ++cursor;
-                scanState = SCAN_PRELUDE;
-                if (cursor < n && s[cursor] == '}') ++cursor;
-                finished = true;
-            } else if (s[cursor] == '{') {
-                scanState = chunkBuffer.find('@') != std::string::npos ? SCAN_AT_RULE_BLOCK : SCAN_RULE_BLOCK;
-                ++cursor;
-                finished = true;
-            } else {
-                ++cursor;  // a stray ";": the next turn starts a new prelude
-            }
+            finished = copyPrelude(out);
         } else if (scanState == SCAN_AT_RULE_BLOCK) {
-            chunkBuffer.clear();
+            out.clear();
             skipAtRuleBlock();
             scanState = SCAN_BLOCK_DONE;
             finished = true;
         } else if (scanState == SCAN_RULE_BLOCK) {
-            chunkBuffer.clear();
-            while (cursor < n && s[cursor] != '}') {
-                if (copyRun(s, cursor, chunkBuffer, stop.block)) continue;
-                skipComments();
-                if (cursor >= n) continue;
-                // A "}" that a comment skip lands on is still copied; the
-                // loop then stops in front of it.
-                const char c = s[cursor];
-                if (isControl(static_cast<unsigned char>(c)))
-                    appendControl(chunkBuffer, static_cast<unsigned char>(c));
-                else
-                    chunkBuffer.push_back(c);
-                if (c != '}') ++cursor;
-            }
-            scanState = SCAN_BLOCK_DONE;
-            if (cursor < n) ++cursor;  // past the "}"; an unclosed block ends with the text
+            copyRuleBlock(out);
             finished = true;
         } else {
             return;  // SCAN_BLOCK_DONE or a foreign value: nothing to read in this state
         }
     }
+}
+
+// One turn of the copying pass in a prelude; true when the pass is done
+// (a "{" or an at-rule statement ended it, or the text did).
+template <class Out>
+bool Scanner::copyPrelude(Out& out) {
+    const std::size_t n = sourceText.size();
+    const std::string_view s = sourceText;
+    const std::array<RunByte, 256>& kinds = stopBytes().prelude;
+    out.clear();
+    while (cursor < n && s[cursor] != '{' && s[cursor] != ';') {
+        if (copyRun(s, cursor, out, kinds)) continue;
+        skipComments();
+        if (cursor >= n || s[cursor] == '{' || s[cursor] == ';') continue;
+        const char c = s[cursor];
+        if (c == '}') {
+            // A "}" outside any block closes nothing: it goes with
+            // the text in front of it, an "@" there included.
+            out.clear();
+            scanState = SCAN_PRELUDE;
+            ++cursor;
+            continue;
+        }
+        if (c == '@') scanState = SCAN_AT_RULE_BLOCK;
+        if (isControl(static_cast<unsigned char>(c)))
+            out.putControl(static_cast<unsigned char>(c), cursor);
+        else
+            out.put(c, cursor);
+        ++cursor;
+    }
+    if (cursor >= n) return true;  // no "{" follows: the prelude comes to nothing
+    if (scanState == SCAN_AT_RULE_BLOCK && s[cursor] == ';') {
+        // An at-rule statement (an import, a character set): dropped,
+        // together with one "}" right behind its ";".
+        ++cursor;
+        scanState = SCAN_PRELUDE;
+        if (cursor < n && s[cursor] == '}') ++cursor;
+        return true;
+    }
+    if (s[cursor] == '{') {
+        scanState = out.text().find('@') != std::string::npos ? SCAN_AT_RULE_BLOCK : SCAN_RULE_BLOCK;
+        ++cursor;
+        return true;
+    }
+    ++cursor;  // a stray ";": the next turn starts a new prelude
+    return false;
+}
+
+// The copying pass in a rule's block, up to its "}" or the end of the text.
+template <class Out>
+void Scanner::copyRuleBlock(Out& out) {
+    const std::size_t n = sourceText.size();
+    const std::string_view s = sourceText;
+    const std::array<RunByte, 256>& kinds = stopBytes().block;
+    out.clear();
+    while (cursor < n && s[cursor] != '}') {
+        if (copyRun(s, cursor, out, kinds)) continue;
+        skipComments();
+        if (cursor >= n) continue;
+        // A "}" that a comment skip lands on is still copied; the
+        // loop then stops in front of it.
+        const char c = s[cursor];
+        if (isControl(static_cast<unsigned char>(c)))
+            out.putControl(static_cast<unsigned char>(c), cursor);
+        else
+            out.put(c, cursor);
+        if (c != '}') ++cursor;
+    }
+    scanState = SCAN_BLOCK_DONE;
+    if (cursor < n) ++cursor;  // past the "}"; an unclosed block ends with the text
 }
 
 }  // namespace qm

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qm {
 
@@ -69,6 +70,19 @@ public:
     // Position of the next character to read (for tests).
     std::size_t position() const { return cursor; }
 
+    // Whether the copying passes record, for each byte they write into
+    // chunkBuffer, the place in the text of the byte it stands for. Off
+    // after construction: the ordinary read never looks, so it does not
+    // pay for it.
+    void keepSourceMap(bool keep) { keepMap_ = keep; }
+    // Where the byte i of chunk() stands in the text: for an in-place chunk
+    // i bytes behind its start; for a copied one (with keepSourceMap set,
+    // and i below its size) the byte it was copied from, or the white-space
+    // control character its space stands for.
+    std::size_t sourceOffset(std::size_t i) const {
+        return inPlace_ ? std::size_t(inPlaceChunk_.data() - sourceText.data()) + i : sourceMap_[i];
+    }
+
 private:
     // The first position at or after a point where one byte stands in the
     // text, remembered: the in-place pass asks for the next "/", "<" and ">"
@@ -81,12 +95,22 @@ private:
     std::size_t nextByte(NextByte& memo, char byte, std::size_t from) const;
     bool commentOrDelimiterIn(std::size_t first, std::size_t last);
     void skipAtRuleBlock();
+    // The copying pass and its two loops, writing through Out (a chunk
+    // writer that keeps the source map or not).
+    template <class Out>
+    void copyPass(Out& out);
+    template <class Out>
+    bool copyPrelude(Out& out);
+    template <class Out>
+    void copyRuleBlock(Out& out);
 
     std::string_view sourceText;  // the text being parsed; its terminating zero follows it
     std::size_t cursor = 0;  // next character to read; never past the end
     std::string_view inPlaceChunk_;  // the chunk of an in-place pass
     bool inPlace_ = false;           // the last pass was in place
     NextByte nextSlash_, nextOpen_, nextClose_;  // "/", "<", ">"
+    bool keepMap_ = false;                  // keepSourceMap
+    std::vector<std::size_t> sourceMap_;    // of each byte of chunkBuffer, while keepMap_
 };
 
 }  // namespace qm

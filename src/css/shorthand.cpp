@@ -81,7 +81,7 @@ private:
 // Each side goes through addLonghand's gate. The four sides of a family
 // share one row of the acceptance table, so each word is judged once (as
 // the top side's) and then sent to every side it gives.
-void applyBoxSides(DeclarationSink& out, const SideWords& words, const BoxFamily& family) {
+void applyBoxSides(LonghandSink& out, const SideWords& words, const BoxFamily& family) {
     const std::size_t count = words.size();
     if (count == 0 || count > 4) return;  // none, or more than four
     std::string_view value[4];
@@ -143,7 +143,7 @@ bool startsWithNumber(std::string_view word) {
 
 }  // namespace
 
-void dispatchDeclaration(DeclarationSink& out, std::string_view name, std::string_view value) {
+void dispatchDeclaration(LonghandSink& out, std::string_view name, std::string_view value) {
     const PropertyId id = propertyIdByName(name);
     switch (id) {
     case PROP_UNKNOWN: return;
@@ -167,7 +167,7 @@ void dispatchDeclaration(DeclarationSink& out, std::string_view name, std::strin
     }
 }
 
-void expandBoxSides(DeclarationSink& out, std::string_view value, const BoxFamily& family) {
+void expandBoxSides(LonghandSink& out, std::string_view value, const BoxFamily& family) {
     SideWords words;
     forEachWord(value, [&](std::string_view word) { words.push(word); });
     applyBoxSides(out, words, family);
@@ -175,7 +175,7 @@ void expandBoxSides(DeclarationSink& out, std::string_view value, const BoxFamil
 
 // Each word is a width (a length, or a width keyword as pixels), a style or
 // a colour, tested in that order; a word that is none of them is ignored.
-void expandBorder(DeclarationSink& out, std::string_view value) {
+void expandBorder(LonghandSink& out, std::string_view value) {
     SideWords widths, styles, colors;
     forEachWord(value, [&](std::string_view word) {
         if (isLength(word)) {
@@ -195,7 +195,7 @@ void expandBorder(DeclarationSink& out, std::string_view value) {
     applyBoxSides(out, colors, kBorderColor);
 }
 
-void expandBorderSide(DeclarationSink& out, std::string_view value, BoxSide side) {
+void expandBorderSide(LonghandSink& out, std::string_view value, BoxSide side) {
     const PropertyId width = kBorderWidth.side[side];
     const PropertyId style = kBorderStyle.side[side];
     const PropertyId color = kBorderColor.side[side];
@@ -213,7 +213,7 @@ void expandBorderSide(DeclarationSink& out, std::string_view value, BoxSide side
     });
 }
 
-void expandTextDecoration(DeclarationSink& out, std::string_view value) {
+void expandTextDecoration(LonghandSink& out, std::string_view value) {
     std::string result;
     forEachWord(value, [&](std::string_view word) {
         if (word == "line-through" || word == "underline" || word == "none") {
@@ -224,7 +224,7 @@ void expandTextDecoration(DeclarationSink& out, std::string_view value) {
     if (!result.empty()) addLonghand(out, PROP_TEXT_DECORATION, result);  // trims the last space
 }
 
-void expandBackground(DeclarationSink& out, std::string_view value) {
+void expandBackground(LonghandSink& out, std::string_view value) {
     bool sent = false;
     forEachWord(value, [&](std::string_view word) {
         if (sent) return;
@@ -236,7 +236,7 @@ void expandBackground(DeclarationSink& out, std::string_view value) {
     });
 }
 
-void expandListStyle(DeclarationSink& out, std::string_view value) {
+void expandListStyle(LonghandSink& out, std::string_view value) {
     forEachWord(value, [&](std::string_view word) {
         const ValueId k = valueIdByName(word);  // as written: letter case matters here
         switch (k) {
@@ -270,7 +270,7 @@ void expandListStyle(DeclarationSink& out, std::string_view value) {
 // Grammar of the first family, after leading spaces:
 //   family := "'" name-up-to-"'" | '"' name-up-to-'"' | name-up-to-","
 // The name may end at the end of the value; it is trimmed on the right.
-void expandFontFamily(DeclarationSink& out, std::string_view value) {
+void expandFontFamily(LonghandSink& out, std::string_view value) {
     const std::size_t n = value.size();
     std::size_t pos = 0;
     while (pos < n && value[pos] == ' ') ++pos;
@@ -301,7 +301,7 @@ void expandFontFamily(DeclarationSink& out, std::string_view value) {
 // The words are those of the value with one space appended: the last word
 // ends at the end of the value (so the empty value is one empty word), and
 // the scan stops once the white space behind a word reaches the end.
-void expandFont(DeclarationSink& out, std::string_view value) {
+void expandFont(LonghandSink& out, std::string_view value) {
     const std::size_t n = value.size();
     bool familySent = false;
     bool sizeSeen = false;        // a size word was read

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "model/box_side.h"
-#include "model/stylesheet.h"
+#include "css/longhand_sink.h"
 
 namespace qm {
 
@@ -25,24 +25,24 @@ struct BoxFamily {
 
 // Looks the property up (any letter case; unknown names are dropped) and
 // sends the pair to its handler or to addLonghand. value may end in spaces.
-void dispatchDeclaration(DeclarationSink& out, std::string_view name, std::string_view value);
+void dispatchDeclaration(LonghandSink& out, std::string_view name, std::string_view value);
 
 // One to four words spread over the four sides; other word counts give
 // nothing.
-void expandBoxSides(DeclarationSink& out, std::string_view value, const BoxFamily& family);
+void expandBoxSides(LonghandSink& out, std::string_view value, const BoxFamily& family);
 // Widths, styles and colours of all four sides.
-void expandBorder(DeclarationSink& out, std::string_view value);
+void expandBorder(LonghandSink& out, std::string_view value);
 // Width, style and colour of one side, one declaration per recognised word.
-void expandBorderSide(DeclarationSink& out, std::string_view value, BoxSide side);
+void expandBorderSide(LonghandSink& out, std::string_view value, BoxSide side);
 // Style, variant, weight, size, line height and the first family.
-void expandFont(DeclarationSink& out, std::string_view value);
+void expandFont(LonghandSink& out, std::string_view value);
 // The first member of a family list.
-void expandFontFamily(DeclarationSink& out, std::string_view value);
+void expandFontFamily(LonghandSink& out, std::string_view value);
 // Position and type (keywords as written); images are never accepted.
-void expandListStyle(DeclarationSink& out, std::string_view value);
+void expandListStyle(LonghandSink& out, std::string_view value);
 // Only the words line-through, underline and none, exactly as written.
-void expandTextDecoration(DeclarationSink& out, std::string_view value);
+void expandTextDecoration(LonghandSink& out, std::string_view value);
 // The first colour word becomes background-color; the rest is ignored.
-void expandBackground(DeclarationSink& out, std::string_view value);
+void expandBackground(LonghandSink& out, std::string_view value);
 
 }  // namespace qm

@@ -46,6 +46,65 @@ bool isCascadeKeyword(std::string_view value) {
     return false;
 }
 
+// The rows that take keywords alone: whether lower (the value in lower
+// case) is a keyword the row of id takes.
+bool keywordRowTakes(PropertyId id, std::string_view lower) {
+    auto keyword = [lower] { return valueIdByName(lower); };
+    switch (id) {
+    case PROP_BACKGROUND_ATTACHMENT: return oneOf(keyword(), {VAL_FIXED, VAL_SCROLL});
+    case PROP_BORDER_COLLAPSE: return oneOf(keyword(), {VAL_COLLAPSE, VAL_SEPARATE});
+    case PROP_BORDER_TOP_STYLE:
+    case PROP_BORDER_RIGHT_STYLE:
+    case PROP_BORDER_BOTTOM_STYLE:
+    case PROP_BORDER_LEFT_STYLE: return isStyleKeyword(keyword());
+    case PROP_CAPTION_SIDE: return oneOf(keyword(), {VAL_TOP, VAL_BOTTOM});
+    case PROP_CLEAR: return oneOf(keyword(), {VAL_NONE, VAL_LEFT, VAL_RIGHT, VAL_BOTH});
+    case PROP_DIRECTION: return oneOf(keyword(), {VAL_LTR, VAL_RTL});
+    case PROP_DISPLAY:
+        // compact and marker are keywords but no accepted display value.
+        return oneOf(keyword(), {VAL_NONE, VAL_INLINE, VAL_BLOCK, VAL_LIST_ITEM, VAL_RUN_IN, VAL_TABLE, VAL_INLINE_TABLE,
+                         VAL_TABLE_ROW_GROUP, VAL_TABLE_HEADER_GROUP, VAL_TABLE_FOOTER_GROUP, VAL_TABLE_ROW,
+                         VAL_TABLE_COLUMN_GROUP, VAL_TABLE_COLUMN, VAL_TABLE_CELL, VAL_TABLE_CAPTION});
+    case PROP_EMPTY_CELLS: return oneOf(keyword(), {VAL_SHOW, VAL_HIDE});
+    case PROP_FLOAT: return oneOf(keyword(), {VAL_NONE, VAL_LEFT, VAL_RIGHT});
+    case PROP_FONT_STYLE: return oneOf(keyword(), {VAL_ITALIC, VAL_OBLIQUE, VAL_NORMAL});
+    case PROP_FONT_VARIANT: return oneOf(keyword(), {VAL_NORMAL, VAL_SMALL_CAPS});
+    case PROP_FONT_WEIGHT:
+        return oneOf(keyword(), {VAL_NORMAL, VAL_BOLD, VAL_BOLDER, VAL_LIGHTER, VAL_LIGHT, VAL_100, VAL_200, VAL_300,
+                         VAL_400, VAL_500, VAL_600, VAL_700, VAL_800, VAL_900});
+    case PROP_LIST_STYLE_POSITION: return oneOf(keyword(), {VAL_INSIDE, VAL_OUTSIDE});
+    case PROP_LIST_STYLE_TYPE:
+        // hebrew, cjk-ideographic and the kana styles are keywords but are
+        // not accepted.
+        return oneOf(keyword(), {VAL_NONE, VAL_DISC, VAL_CIRCLE, VAL_SQUARE, VAL_DECIMAL, VAL_DECIMAL_LEADING_ZERO,
+                         VAL_LOWER_ROMAN, VAL_UPPER_ROMAN, VAL_LOWER_GREEK, VAL_LOWER_ALPHA, VAL_LOWER_LATIN,
+                         VAL_UPPER_ALPHA, VAL_UPPER_LATIN, VAL_ARMENIAN, VAL_GEORGIAN});
+    case PROP_OUTLINE_STYLE: return isStyleKeyword(keyword());
+    case PROP_OVERFLOW: return oneOf(keyword(), {VAL_HIDDEN, VAL_AUTO, VAL_VISIBLE, VAL_SCROLL});
+    case PROP_PAGE_BREAK_AFTER:
+    case PROP_PAGE_BREAK_BEFORE: return oneOf(keyword(), {VAL_LEFT, VAL_RIGHT, VAL_AUTO, VAL_ALWAYS, VAL_AVOID});
+    case PROP_PAGE_BREAK_INSIDE: return oneOf(keyword(), {VAL_AUTO, VAL_AVOID});
+    case PROP_POSITION: return oneOf(keyword(), {VAL_ABSOLUTE, VAL_FIXED, VAL_RELATIVE, VAL_STATIC});
+    case PROP_TABLE_LAYOUT: return oneOf(keyword(), {VAL_AUTO, VAL_FIXED});
+    case PROP_TEXT_ALIGN: return oneOf(keyword(), {VAL_LEFT, VAL_RIGHT, VAL_CENTER, VAL_JUSTIFY});
+    case PROP_TEXT_TRANSFORM: return oneOf(keyword(), {VAL_NONE, VAL_CAPITALIZE, VAL_UPPERCASE, VAL_LOWERCASE});
+    case PROP_UNICODE_BIDI: return oneOf(keyword(), {VAL_NORMAL, VAL_BIDI_OVERRIDE, VAL_EMBED});
+    case PROP_VERTICAL_ALIGN:
+        return oneOf(keyword(), {VAL_BASELINE, VAL_SUB, VAL_SUPER, VAL_TOP, VAL_TEXT_TOP, VAL_MIDDLE, VAL_BOTTOM,
+                         VAL_TEXT_BOTTOM});
+    case PROP_VISIBILITY: return oneOf(keyword(), {VAL_HIDDEN, VAL_VISIBLE, VAL_COLLAPSE});
+    case PROP_WHITE_SPACE: return oneOf(keyword(), {VAL_NORMAL, VAL_NOWRAP, VAL_PRE});
+
+    // Never accepted, whatever the value: background-image,
+    // background-position, background-repeat, clip, content,
+    // counter-increment, counter-reset, cursor, font-size-adjust,
+    // font-stretch, list-style-image, marker-offset, page, size,
+    // text-shadow, every shorthand (only outline ever gets here) and any
+    // identifier outside the table.
+    default: return false;
+    }
+}
+
 }  // namespace
 
 LowerCopy::LowerCopy(std::string_view text) {
@@ -65,11 +124,11 @@ LowerCopy::LowerCopy(std::string_view text) {
     view_ = std::string_view(out, text.size());
 }
 
-void addLonghand(DeclarationSink& out, std::string_view name, std::string_view value) {
+void addLonghand(LonghandSink& out, std::string_view name, std::string_view value) {
     addLonghand(out, propertyIdByName(name), value);
 }
 
-void addLonghand(DeclarationSink& out, PropertyId id, std::string_view value) {
+void addLonghand(LonghandSink& out, PropertyId id, std::string_view value) {
     value = trimmedRight(value);
     if (isValueAccepted(id, value))
         out.add(id, value);
@@ -95,18 +154,12 @@ bool isValueAccepted(PropertyId id, std::string_view value) {
     auto isColor = [lower] { return testColor(lower).color; };
 
     switch (id) {
-    case PROP_BACKGROUND_ATTACHMENT: return oneOf(keyword(), {VAL_FIXED, VAL_SCROLL});
     case PROP_BACKGROUND_COLOR: return isColor();
-    case PROP_BORDER_COLLAPSE: return oneOf(keyword(), {VAL_COLLAPSE, VAL_SEPARATE});
     case PROP_BORDER_SPACING: return isLength(lower);
     case PROP_BORDER_TOP_COLOR:
     case PROP_BORDER_RIGHT_COLOR:
     case PROP_BORDER_BOTTOM_COLOR:
     case PROP_BORDER_LEFT_COLOR: return isColor();
-    case PROP_BORDER_TOP_STYLE:
-    case PROP_BORDER_RIGHT_STYLE:
-    case PROP_BORDER_BOTTOM_STYLE:
-    case PROP_BORDER_LEFT_STYLE: return isStyleKeyword(keyword());
     case PROP_BORDER_TOP_WIDTH:
     case PROP_BORDER_RIGHT_WIDTH:
     case PROP_BORDER_BOTTOM_WIDTH:
@@ -115,34 +168,12 @@ bool isValueAccepted(PropertyId id, std::string_view value) {
     case PROP_LEFT:
     case PROP_RIGHT:
     case PROP_TOP: return isLength(lower) || keyword() == VAL_AUTO;
-    case PROP_CAPTION_SIDE: return oneOf(keyword(), {VAL_TOP, VAL_BOTTOM});
-    case PROP_CLEAR: return oneOf(keyword(), {VAL_NONE, VAL_LEFT, VAL_RIGHT, VAL_BOTH});
     case PROP_COLOR: return isColor();
-    case PROP_DIRECTION: return oneOf(keyword(), {VAL_LTR, VAL_RTL});
-    case PROP_DISPLAY:
-        // compact and marker are keywords but no accepted display value.
-        return oneOf(keyword(), {VAL_NONE, VAL_INLINE, VAL_BLOCK, VAL_LIST_ITEM, VAL_RUN_IN, VAL_TABLE, VAL_INLINE_TABLE,
-                         VAL_TABLE_ROW_GROUP, VAL_TABLE_HEADER_GROUP, VAL_TABLE_FOOTER_GROUP, VAL_TABLE_ROW,
-                         VAL_TABLE_COLUMN_GROUP, VAL_TABLE_COLUMN, VAL_TABLE_CELL, VAL_TABLE_CAPTION});
-    case PROP_EMPTY_CELLS: return oneOf(keyword(), {VAL_SHOW, VAL_HIDE});
-    case PROP_FLOAT: return oneOf(keyword(), {VAL_NONE, VAL_LEFT, VAL_RIGHT});
     case PROP_FONT_SIZE: return isLength(lower) || isDigits(lower);
-    case PROP_FONT_STYLE: return oneOf(keyword(), {VAL_ITALIC, VAL_OBLIQUE, VAL_NORMAL});
-    case PROP_FONT_VARIANT: return oneOf(keyword(), {VAL_NORMAL, VAL_SMALL_CAPS});
-    case PROP_FONT_WEIGHT:
-        return oneOf(keyword(), {VAL_NORMAL, VAL_BOLD, VAL_BOLDER, VAL_LIGHTER, VAL_LIGHT, VAL_100, VAL_200, VAL_300,
-                         VAL_400, VAL_500, VAL_600, VAL_700, VAL_800, VAL_900});
     case PROP_HEIGHT: return isLength(lower) || keyword() == VAL_AUTO;
     case PROP_LETTER_SPACING: return isLength(lower) || keyword() == VAL_NORMAL;
     // A bare number is a multiple of the font size.
     case PROP_LINE_HEIGHT: return isLength(lower) || isNumber(lower) || keyword() == VAL_NORMAL;
-    case PROP_LIST_STYLE_POSITION: return oneOf(keyword(), {VAL_INSIDE, VAL_OUTSIDE});
-    case PROP_LIST_STYLE_TYPE:
-        // hebrew, cjk-ideographic and the kana styles are keywords but are
-        // not accepted.
-        return oneOf(keyword(), {VAL_NONE, VAL_DISC, VAL_CIRCLE, VAL_SQUARE, VAL_DECIMAL, VAL_DECIMAL_LEADING_ZERO,
-                         VAL_LOWER_ROMAN, VAL_UPPER_ROMAN, VAL_LOWER_GREEK, VAL_LOWER_ALPHA, VAL_LOWER_LATIN,
-                         VAL_UPPER_ALPHA, VAL_UPPER_LATIN, VAL_ARMENIAN, VAL_GEORGIAN});
     case PROP_MARGIN_TOP:
     case PROP_MARGIN_RIGHT:
     case PROP_MARGIN_BOTTOM:
@@ -156,39 +187,17 @@ bool isValueAccepted(PropertyId id, std::string_view value) {
     case PROP_OUTLINE_COLOR:
         // The keyword is looked up in the untrimmed text.
         return keyword() == VAL_INVERT || isColor();
-    case PROP_OUTLINE_STYLE: return isStyleKeyword(keyword());
     case PROP_OUTLINE_WIDTH: return isLength(lower) || oneOf(keyword(), {VAL_MEDIUM, VAL_THICK, VAL_THIN});
-    case PROP_OVERFLOW: return oneOf(keyword(), {VAL_HIDDEN, VAL_AUTO, VAL_VISIBLE, VAL_SCROLL});
     case PROP_PADDING_TOP:
     case PROP_PADDING_RIGHT:
     case PROP_PADDING_BOTTOM:
     case PROP_PADDING_LEFT: return isLength(lower);
-    case PROP_PAGE_BREAK_AFTER:
-    case PROP_PAGE_BREAK_BEFORE: return oneOf(keyword(), {VAL_LEFT, VAL_RIGHT, VAL_AUTO, VAL_ALWAYS, VAL_AVOID});
-    case PROP_PAGE_BREAK_INSIDE: return oneOf(keyword(), {VAL_AUTO, VAL_AVOID});
-    case PROP_POSITION: return oneOf(keyword(), {VAL_ABSOLUTE, VAL_FIXED, VAL_RELATIVE, VAL_STATIC});
-    case PROP_TABLE_LAYOUT: return oneOf(keyword(), {VAL_AUTO, VAL_FIXED});
-    case PROP_TEXT_ALIGN: return oneOf(keyword(), {VAL_LEFT, VAL_RIGHT, VAL_CENTER, VAL_JUSTIFY});
     case PROP_TEXT_DECORATION_COLOR: return isColor();
     case PROP_TEXT_INDENT: return isLength(lower);
-    case PROP_TEXT_TRANSFORM: return oneOf(keyword(), {VAL_NONE, VAL_CAPITALIZE, VAL_UPPERCASE, VAL_LOWERCASE});
-    case PROP_UNICODE_BIDI: return oneOf(keyword(), {VAL_NORMAL, VAL_BIDI_OVERRIDE, VAL_EMBED});
-    case PROP_VERTICAL_ALIGN:
-        return oneOf(keyword(), {VAL_BASELINE, VAL_SUB, VAL_SUPER, VAL_TOP, VAL_TEXT_TOP, VAL_MIDDLE, VAL_BOTTOM,
-                         VAL_TEXT_BOTTOM});
-    case PROP_VISIBILITY: return oneOf(keyword(), {VAL_HIDDEN, VAL_VISIBLE, VAL_COLLAPSE});
-    case PROP_WHITE_SPACE: return oneOf(keyword(), {VAL_NORMAL, VAL_NOWRAP, VAL_PRE});
     case PROP_WIDTH: return isLength(lower);  // auto is not accepted
     case PROP_WORD_SPACING: return isLength(lower) || keyword() == VAL_NORMAL;
     case PROP_Z_INDEX: return isDigits(lower) || keyword() == VAL_AUTO;
-
-    // Never accepted, whatever the value: background-image,
-    // background-position, background-repeat, clip, content,
-    // counter-increment, counter-reset, cursor, font-size-adjust,
-    // font-stretch, list-style-image, marker-offset, page, size,
-    // text-shadow, every shorthand (only outline ever gets here) and any
-    // identifier outside the table.
-    default: return false;
+    default: return keywordRowTakes(id, lower);  // keywords alone, or nothing
     }
 }
 

@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "base/text.h"
-#include "model/stylesheet.h"
+#include "css/longhand_sink.h"
 
 namespace qm {
 
 // Looks name up (any letter case), trims trailing white space from value
 // and hands the longhand to out when the value passes isValueAccepted. The
 // stored value keeps the letter case it was written in.
-void addLonghand(DeclarationSink& out, std::string_view name, std::string_view value);
+void addLonghand(LonghandSink& out, std::string_view name, std::string_view value);
 // The same gate for a property that has already been looked up.
-void addLonghand(DeclarationSink& out, PropertyId id, std::string_view value);
+void addLonghand(LonghandSink& out, PropertyId id, std::string_view value);
 
 // The acceptance table: whether value (lower-cased inside) may be stored for
 // the property. Unknown properties and shorthands are never accepted, and

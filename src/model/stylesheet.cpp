@@ -11,12 +11,6 @@ namespace qm {
 
 namespace {
 
-// Bounds of the remembered pieces: longer pieces are not remembered, and no
-// more are once this many are, so that the memory of pieces
-// takes stays small whatever the text.
-constexpr std::size_t kLongestPiece = 128;
-constexpr std::size_t kMostPieces = 4096;  // the slot table grows to twice as many slots
-
 // The bytes [p, p + n) for n < 8 in one word (the same as little-endian
 // loading them with zeros behind).
 std::uint64_t loadShort(const char* p, std::size_t n) {
@@ -46,21 +40,6 @@ bool hasHighByte(std::string_view text) {
     for (; i + 8 <= n; i += 8) bits |= load64(p + i);
     if (i < n) bits |= n >= 8 ? load64(p + n - 8) : loadShort(p, n);
     return (bits & 0x8080808080808080ull) != 0;
-}
-
-// An open-addressing table of count slots (a power of two) holding the
-// numbers 0 .. n - 1, each probed for from hashOf(number); empty slots hold
-// none.
-template <class HashOf>
-std::vector<std::uint32_t> slotTable(std::size_t count, std::size_t n, std::uint32_t none, HashOf hashOf) {
-    std::vector<std::uint32_t> slots(count, none);
-    const std::size_t mask = count - 1;
-    for (std::size_t i = 0; i < n; ++i) {
-        std::size_t s = hashOf(i) & mask;
-        while (slots[s] != none) s = (s + 1) & mask;
-        slots[s] = static_cast<std::uint32_t>(i);
-    }
-    return slots;
 }
 
 }  // namespace
@@ -95,35 +74,22 @@ void Stylesheet::add(PropertyId id, std::string_view value) {
 }
 
 void Stylesheet::beginPiece() {
-    if (pieceOpen_) closePiece();
+    if (pieceOpen_) endPiece();
     pieceOpen_ = true;
 }
 
-std::uint32_t Stylesheet::closePiece() {
-    if (!pieceOpen_) return NONE;
+std::uint32_t Stylesheet::endPiece() {
+    if (!pieceOpen_) return EMPTY_PIECE;
     pieceOpen_ = false;
-    if (entries_.size() == pieceStart_.back()) return NONE;
+    if (entries_.size() == pieceStart_.back()) return EMPTY_PIECE;
     const std::uint32_t piece = offset32(pieceStart_.size() - 1);
     pieceStart_.push_back(offset32(entries_.size()));
     refs_.push_back(piece);
     return piece;
 }
 
-void Stylesheet::endPiece(std::string_view text, unsigned tag, std::uint32_t hash) {
-    const std::uint32_t piece = closePiece();
-    if (memos_.size() >= kMostPieces || text.size() > kLongestPiece) return;
-    // At most half full, as the name table; it grows before the lookup.
-    if (2 * (memos_.size() + 1) > memoSlots_.size()) growMemoSlots();
-    const std::uint32_t slot = memoSlot(text, tag, hash);
-    if (memoSlots_[slot] != NONE) return;
-    const std::uint32_t offset = offset32(memoText_.size());
-    memoText_.append(text.data(), text.size());
-    memos_.push_back(Memo{offset, static_cast<std::uint32_t>(text.size()), hash, tag, piece});
-    memoSlots_[slot] = static_cast<std::uint32_t>(memos_.size() - 1);
-}
-
 void Stylesheet::endRule() {
-    closePiece();
+    endPiece();
     const std::uint32_t rule = offset32(ruleCount());
     for (const auto& [offset, length] : staged_) {
         Name& name = names_[nameIndex(std::string_view(stagedText_.data() + offset, length))];
@@ -143,10 +109,10 @@ void Stylesheet::endRule() {
     stagedText_.clear();
 }
 
-// The rule's pieces stay stored (a remembered one may come again); only
+// The rule's pieces stay stored (the reader may refer to one again); only
 // the rule's references to them go.
 void Stylesheet::dropRule() {
-    closePiece();
+    endPiece();
     refs_.resize(ruleStart_.back());
     staged_.clear();
     stagedText_.clear();
@@ -197,33 +163,6 @@ void Stylesheet::growSlots() {
     slots_.swap(slots);
 }
 
-void Stylesheet::growMemoSlots() {
-    memoSlots_ = slotTable(memoSlots_.empty() ? 64 : 2 * memoSlots_.size(), memos_.size(), NONE,
-                           [this](std::size_t i) { return memos_[i].hash; });
-}
-
-std::uint32_t Stylesheet::memoSlot(std::string_view text, unsigned tag, std::uint32_t hash) const {
-    const std::size_t mask = memoSlots_.size() - 1;
-    std::size_t s = hash & mask;
-    for (; memoSlots_[s] != NONE; s = (s + 1) & mask) {
-        const Memo& m = memos_[memoSlots_[s]];
-        if (m.hash == hash && m.tag == tag && m.length == text.size() &&
-            sameBytes(memoText_.data() + m.text, text.data(), text.size()))
-            break;
-    }
-    return static_cast<std::uint32_t>(s);
-}
-
-bool Stylesheet::repeatPiece(std::string_view text, unsigned tag, std::uint32_t hash) {
-    if (memos_.empty() || text.size() > kLongestPiece) return false;
-    const std::uint32_t slot = memoSlot(text, tag, hash);
-    if (memoSlots_[slot] == NONE) return false;
-    if (pieceOpen_) closePiece();
-    const std::uint32_t piece = memos_[memoSlots_[slot]].piece;
-    if (piece != NONE) refs_.push_back(piece);  // an empty piece adds nothing
-    return true;
-}
-
 void Stylesheet::resolve(std::size_t index, StyleValues& out) const {
     out.clear();
     forEachTakenEntry(index, [&](const Entry& e) { out.set(e.id, valueOf(e)); });
@@ -246,9 +185,6 @@ std::size_t Stylesheet::piecesOf(std::size_t index, std::span<std::uint32_t> out
 }
 
 void Stylesheet::finishReading() {
-    std::string().swap(memoText_);
-    std::vector<Memo>().swap(memos_);
-    std::vector<std::uint32_t>().swap(memoSlots_);
     std::vector<std::uint64_t>().swap(slots_);
     std::string().swap(stagedText_);
     std::vector<std::pair<std::size_t, std::size_t>>().swap(staged_);

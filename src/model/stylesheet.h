@@ -40,17 +40,9 @@ namespace qm {
 class DeclarationSink {
 public:
     virtual void add(PropertyId id, std::string_view value) = 0;
-    // A longhand that the acceptance checks turned away. Only a sink that
-    // asks for them (an observing reader's) hears of them; for any other
-    // this is one test of a flag on the path of a dropped value.
-    void reject(PropertyId id, std::string_view value) {
-        if (wantsRejects_) rejected(id, value);
-    }
 
 protected:
     ~DeclarationSink() = default;
-    virtual void rejected(PropertyId, std::string_view) {}
-    bool wantsRejects_ = false;  // set by a sink that overrides rejected
 };
 
 // A set of properties, one bit each, for questions about several at once.
@@ -163,28 +155,30 @@ public:
     // Forgets the rule being read.
     void dropRule();
 
-    // ---- Pieces read before ----
-    // The declarations of a rule come in pieces: the reader turns a piece of
-    // a block's text into declarations by the text alone, and style sheets
-    // repeat their pieces a great deal. So a rule holds its pieces, each
-    // stored once: the sheet remembers, for a bounded number of short
-    // pieces, the piece they gave, and a piece read again is only a
-    // reference to it. A piece is known by its text and a tag that says how
-    // it was read (the reader's business), and comes with a hash of both
-    // that the reader makes as it finds the piece (any function of the two,
-    // the same for every piece).
+    // ---- Pieces ----
+    // The declarations of a rule come in pieces, each stored once: a rule
+    // holds references to its pieces, and several rules (or one, several
+    // times) may refer to the same piece. Which text gave which piece is
+    // the reader's business.
     //
-    // Adds the piece that the same text gave before to the rule being read
-    // and returns true, or returns false when it is not remembered.
-    bool repeatPiece(std::string_view text, unsigned tag, std::uint32_t hash);
-    // Starts a piece: the declarations added from now on make it.
+    // Starts a piece: the declarations added from now on make it (add
+    // starts one itself when none is open).
     void beginPiece();
-    // Ends the piece begun last, adds it to the rule being read and
-    // remembers it under its text.
-    void endPiece(std::string_view text, unsigned tag, std::uint32_t hash);
+    // Ends the piece begun last and adds it to the rule being read; returns
+    // its number, or EMPTY_PIECE when it holds no declaration (or none was
+    // begun).
+    static constexpr std::uint32_t EMPTY_PIECE = 0xFFFFFFFF;
+    std::uint32_t endPiece();
+    // Adds the piece with this number (one that endPiece gave, kept even
+    // when its rule was dropped) to the rule being read, behind what the
+    // rule holds; EMPTY_PIECE adds nothing.
+    void addPieceRef(std::uint32_t piece) {
+        if (pieceOpen_) endPiece();
+        if (piece != EMPTY_PIECE) refs_.push_back(piece);
+    }
 
-    // Frees what only the reading of rules needs (the remembered pieces and
-    // the index of the names); no rule may be read after it.
+    // Frees what only the reading of rules needs (the index of the names);
+    // no rule may be read after it.
     void finishReading();
     // Frees everything; the sheet may then only be destroyed.
     void release();
@@ -238,15 +232,6 @@ private:
         std::uint32_t rule;  // a rule holding the name
         std::uint32_t next;  // the next use of the same name, or NONE
     };
-    // A remembered piece: its text in memoText_ and the piece it gave.
-    struct Memo {
-        std::uint32_t text;
-        std::uint32_t length;
-        std::uint32_t hash;  // of text and tag
-        std::uint32_t tag;
-        std::uint32_t piece;
-    };
-
     // The index of the name with this text, adding it when it is new.
     std::uint32_t nameIndex(std::string_view text);
     void growSlots();
@@ -274,10 +259,6 @@ private:
                 f(e);
             });
     }
-    // Closes the open piece; returns its number, or NONE when it is empty.
-    std::uint32_t closePiece();
-    std::uint32_t memoSlot(std::string_view text, unsigned tag, std::uint32_t hash) const;
-    void growMemoSlots();
     // Offsets are 32-bit; beyond that the sheet is out of memory.
     static std::uint32_t offset32(std::size_t n);
 
@@ -296,10 +277,6 @@ private:
     std::vector<std::uint64_t> slots_;
     bool nonAsciiNames_ = false;                 // some name holds a byte >= 0x80
     bool important_ = false;                     // what setImportant said last
-
-    std::string memoText_;                       // the remembered pieces' texts, back to back
-    std::vector<Memo> memos_;
-    std::vector<std::uint32_t> memoSlots_;       // open addressing: NONE empty, else index into memos_
 
     // The rule being read.
     std::string stagedText_;                                     // its selector texts, back to back

@@ -81,18 +81,27 @@ TEST(ReadNotes, ShorthandLonghandsAreNamedAndStoredOnesAreSilent) {
     EXPECT_EQ(notes[0].reason, ReadReason::KEYWORD);
 }
 
-// Positions are of the text, also where the scanner copied the chunk
-// (comments in front of the declaration, a stray ";" before the prelude).
+// Positions are of the text, also where the scanner copied the chunk:
+// behind comments, a stray ";" and dropped control characters, and where a
+// skipped delimiter leaves a comment or another delimiter behind it
+// standing as text.
 TEST(ReadNotes, LineAndColumnAreThoseOfTheText) {
-    const std::vector<Seen> notes = notesOf("x;\n h1 {\n  /* c */ color: red;\n\t/* d */ width: 2rem }\n");
-    ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0].line, 4u);
-    EXPECT_EQ(notes[0].column, 10u);
-    EXPECT_EQ(notes[0].selector, "h1");
-    const std::vector<Seen> inPlace = notesOf("a{color:red}\nb { width: auto }");
-    ASSERT_EQ(inPlace.size(), 1u);
-    EXPECT_EQ(inPlace[0].line, 2u);
-    EXPECT_EQ(inPlace[0].column, 5u);
+    struct Case {
+        const char* css;
+        std::size_t note, line, column;
+    } cases[] = {
+        {"x;\n h1 {\n  /* c */ color: red;\n\t/* d */ width: 2rem }\n", 0, 4, 10},
+        {"a{color:red}\nb { width: auto }", 0, 2, 5},
+        {">{*-->/*;o", 1, 1, 10},
+        {"-{\x7f--><!--*", 0, 1, 7},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Seen> notes = notesOf(c.css);
+        ASSERT_GT(notes.size(), c.note) << c.css;
+        EXPECT_EQ(notes[c.note].line, c.line) << c.css;
+        EXPECT_EQ(notes[c.note].column, c.column) << c.css;
+    }
+    EXPECT_EQ(notesOf(cases[0].css)[0].selector, "h1");
 }
 
 TEST(ReadNotes, CountsAgreeWithTheSheet) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "css/longhand_sink.h"
 #include "model/stylesheet.h"
 
 namespace qm::testing {
@@ -42,7 +43,8 @@ template <class F>
 std::string dumpSunk(F&& f) {
     Stylesheet sheet;
     sheet.addSelector("x");
-    f(static_cast<DeclarationSink&>(sheet));
+    LonghandSink sink(sheet);
+    f(sink);
     sheet.endRule();
     Stylesheet::Declarations list;
     sheet.declarationsFor(0, list);

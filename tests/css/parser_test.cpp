@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "css/reader.h"
+#include "css/selectors.h"
 #include "dump.h"
 
 namespace qm {

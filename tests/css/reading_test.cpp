@@ -14,7 +14,8 @@
 
 #include "base/text.h"
 #include "css/parser.h"
-#include "css/reader.h"
+#include "css/piece_memo.h"
+#include "css/selectors.h"
 #include "css/scanner.h"
 #include "css/shorthand.h"
 #include "model/stylesheet.h"
@@ -64,7 +65,8 @@ std::vector<std::string> referenceSelectors(const std::string& chunk) {
 
 Values referenceDeclarations(const std::string& chunk) {
     Values out;
-    Recorder sink(out);
+    Recorder recorder(out);
+    LonghandSink sink(recorder);
     std::string name, value;
     bool inValue = false;
     auto finish = [&] {
@@ -190,20 +192,22 @@ TEST(SheetReading, AgreesOnManyRepeatedAndManyDistinctPieces) {
     expectSameSheets(text);
 }
 
-TEST(SheetReading, RememberedPiecesOutliveADroppedRule) {
+TEST(SheetReading, PiecesOutliveADroppedRule) {
     Stylesheet sheet;
     sheet.addSelector("p");
     sheet.beginPiece();
     sheet.add(PROP_COLOR, "\"red\"");
     sheet.add(PROP_MARGIN_TOP, "1pt");
-    sheet.endPiece("color: red", 0, 7);
+    const std::uint32_t piece = sheet.endPiece();
+    sheet.beginPiece();
+    EXPECT_EQ(sheet.endPiece(), Stylesheet::EMPTY_PIECE);
     sheet.dropRule();
     EXPECT_TRUE(sheet.isEmpty());
     EXPECT_EQ(sheet.nameCount(), 0u);
 
     sheet.addSelector("q");
-    EXPECT_FALSE(sheet.repeatPiece("color: red", 1, 7));  // another tag is another piece
-    EXPECT_TRUE(sheet.repeatPiece("color: red", 0, 7));
+    sheet.addPieceRef(Stylesheet::EMPTY_PIECE);  // adds nothing
+    sheet.addPieceRef(piece);
     sheet.add(PROP_COLOR, "blue");  // a declaration outside any piece comes after it
     sheet.endRule();
     ASSERT_EQ(sheet.nameCount(), 1u);
@@ -215,6 +219,24 @@ TEST(SheetReading, RememberedPiecesOutliveADroppedRule) {
     const std::vector<std::pair<PropertyId, std::string_view>> expected = {
         {PROP_COLOR, "red"}, {PROP_MARGIN_TOP, "1pt"}, {PROP_COLOR, "blue"}};
     EXPECT_EQ(ordered, expected);
+}
+
+TEST(PieceMemo, KnowsAPieceByItsTextAndTag) {
+    PieceMemo memo;
+    std::uint32_t piece = 0;
+    EXPECT_FALSE(memo.find("color: red", 0, 7, piece));
+    memo.remember("color: red", 0, 7, 3);
+    memo.remember("color: red", 0, 7, 5);  // the first one stays
+    memo.remember("margin: 0", 1, 7, Stylesheet::EMPTY_PIECE);
+    EXPECT_FALSE(memo.find("color: red", 1, 7, piece));   // another tag is another piece
+    EXPECT_FALSE(memo.find("color: blue", 0, 7, piece));  // the same hash, another text
+    ASSERT_TRUE(memo.find("color: red", 0, 7, piece));
+    EXPECT_EQ(piece, 3u);
+    ASSERT_TRUE(memo.find("margin: 0", 1, 7, piece));  // an empty piece is remembered too
+    EXPECT_EQ(piece, Stylesheet::EMPTY_PIECE);
+    const std::string longPiece = "font-family: " + std::string(200, 'f');
+    memo.remember(longPiece, 0, 9, 4);
+    EXPECT_FALSE(memo.find(longPiece, 0, 9, piece));
 }
 
 }  // namespace

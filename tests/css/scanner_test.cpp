@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/text.h"
 
 namespace qm {
 namespace {
@@ -169,6 +173,48 @@ TEST(Scanner, InPlacePassesGiveTheChunksOfCopyingPasses) {
             if (copying.scanState == SCAN_BLOCK_DONE) copying.scanState = inPlace.scanState = SCAN_PRELUDE;
         }
         EXPECT_EQ(inPlace.atEnd(), copying.atEnd()) << text;
+    }
+}
+
+// With the source map, each byte of a copied chunk is the byte it names in
+// the text (a space a white-space control character there), the places
+// rise, and the chunks are those of a scanner without the map.
+TEST(Scanner, TheSourceMapNamesEachCopiedByte) {
+    struct Case {
+        const char* text;
+        std::vector<std::vector<std::size_t>> places;  // of each pass's chunk bytes
+    } cases[] = {
+        {"p/* c */q{a:\tb<!--c}", {{0, 8}, {10, 11, 12, 13, 18}}},
+        {"x;y}\n z\x01{a/**/:b}", {{4, 5, 6}, {9, 14, 15}}},
+        {"<!--p{a:b}-->", {{4}, {6, 7, 8}, {10, 11, 12}}},
+        {"@m x;\r\nq{}", {{0, 1, 2, 3}, {7}, {}}},
+    };
+    for (const Case& c : cases) {
+        Scanner mapped, plain;
+        ASSERT_TRUE(mapped.loadText(c.text) && plain.loadText(c.text));
+        mapped.keepSourceMap(true);
+        const std::string_view text(c.text);
+        std::vector<std::vector<std::size_t>> places;
+        while (!mapped.atEnd() && places.size() < 10) {
+            mapped.scanChunk();
+            plain.scanChunk();
+            ASSERT_EQ(mapped.chunkBuffer, plain.chunkBuffer) << c.text;
+            ASSERT_EQ(mapped.scanState, plain.scanState) << c.text;
+            std::vector<std::size_t>& pass = places.emplace_back();
+            for (std::size_t i = 0; i < mapped.chunkBuffer.size(); ++i) {
+                const std::size_t at = mapped.sourceOffset(i);
+                ASSERT_LT(at, text.size()) << c.text;
+                const char b = mapped.chunkBuffer[i];
+                EXPECT_TRUE(text[at] == b || (b == ' ' && isSpace(static_cast<unsigned char>(text[at]))))
+                    << c.text << " byte " << i;
+                if (i > 0) {
+                    EXPECT_GT(at, mapped.sourceOffset(i - 1)) << c.text;
+                }
+                pass.push_back(at);
+            }
+            if (mapped.scanState == SCAN_BLOCK_DONE) mapped.scanState = plain.scanState = SCAN_PRELUDE;
+        }
+        EXPECT_EQ(places, c.places) << c.text;
     }
 }
 

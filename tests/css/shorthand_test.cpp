@@ -12,7 +12,7 @@ namespace qm {
 namespace {
 
 std::string expand(const char* name, const char* value) {
-    return testing::dumpSunk([&](DeclarationSink& sink) { dispatchDeclaration(sink, name, value); });
+    return testing::dumpSunk([&](LonghandSink& sink) { dispatchDeclaration(sink, name, value); });
 }
 
 struct ExpandCase {

@@ -319,7 +319,7 @@ TEST(ValueChecks, TheFourSidesOfABoxFamilyAcceptAlike) {
 }
 
 TEST(ValueChecks, AddLonghandStoresTheTrimmedValueAsWritten) {
-    const std::string added = testing::dumpSunk([](DeclarationSink& list) {
+    const std::string added = testing::dumpSunk([](LonghandSink& list) {
         addLonghand(list, "COLOR", "RED  ");
         addLonghand(list, "Font-Family", "\"Times New Roman\"");
         addLonghand(list, "display", "Block");
