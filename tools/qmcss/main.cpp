@@ -138,38 +138,16 @@ private:
 // so that a broken block is refused before anything is printed.
 template <typename Each>
 void forEachRecord(const std::uint8_t* data, std::size_t size, const std::string& what, Each each) {
-    constexpr std::size_t HEAD = 16;
-    auto broken = [&](const std::string& why) { return ToolError(what + ": not an import output block: " + why); };
-    if (size < HEAD) throw broken("block shorter than its 16-byte header");
-    std::uint32_t blockSize = qm::loadU32(data), at0 = qm::loadU32(data + 4), count = qm::loadU32(data + 12);
-    if (blockSize > size || at0 < HEAD || at0 > blockSize) throw broken("header sizes do not fit the block");
-    std::size_t at = at0;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::size_t length = blockSize - at >= qm::RECORD_FIXED_BYTES ? qm::loadU32(data + at) : 0;
-        if (length < qm::RECORD_FIXED_BYTES || length > blockSize - at)
-            throw broken("record " + std::to_string(i + 1) + ": recordLength does not fit the block");
-        at += length;
-    }
-    if (at != blockSize) throw broken("records do not fill the block exactly");
-    std::vector<std::uint8_t> one(HEAD);
-    at = at0;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::size_t length = qm::loadU32(data + at);
-        one.assign(data, data + HEAD);
-        qm::storeU32(one.data(), std::uint32_t(HEAD + length));
-        qm::storeU32(one.data() + 4, std::uint32_t(HEAD));
-        qm::storeU32(one.data() + 12, 1);
-        one.insert(one.end(), data + at, data + at + length);
-        hostkit::ImportBlock b = hostkit::decodeImportBlock(one.data(), one.size(), hostkit::BlockCheck::structure);
-        if (!b.ok()) throw broken("record " + std::to_string(i + 1) + ": " + b.error.substr(b.error.find(':') + 1));
-        each(b.records[0], std::size_t(i) + 1);
-        at += length;
-    }
+    const std::string error = hostkit::forEachImportRecord(data, size, hostkit::BlockCheck::structure, each);
+    if (!error.empty()) throw ToolError(what + ": not an import output block: " + error);
 }
 
 hostkit::ImportBlock decodeImport(const std::vector<std::uint8_t>& block, const std::string& what) {
     hostkit::ImportBlock parsed = hostkit::decodeImportBlock(block.data(), block.size(), hostkit::BlockCheck::structure);
-    if (!parsed.ok()) throw ToolError(what + ": not an import output block: " + parsed.error);
+    if (!parsed.ok()) {
+        const std::string like = lookalike(block.data(), block.size());
+        throw ToolError(what + ": not an import output block: " + parsed.error + (like.empty() ? "" : " (it is " + like + ")"));
+    }
     return parsed;
 }
 
@@ -200,6 +178,10 @@ std::vector<std::uint8_t> runExport(const std::vector<std::uint8_t>& document, c
     Block doc = Block::copyOf(document);
     std::uint32_t written = 0;
     auto failure = [&](std::uint16_t code) {
+        const std::string like = code == qm::FLT_ERR_INPUT || code == qm::FLT_ERR_VERSION
+                                     ? lookalike(document.data(), document.size())
+                                     : std::string();
+        if (!like.empty()) return FilterFailure{code, name + ": not a document block: it is " + like};
         return FilterFailure{code, name + ": " + describeResult(code, Direction::export_, document.data(), document.size())};
     };
     platform::FileHandle file = sink ? sink->fileSinkHandle() : nullptr;
@@ -258,10 +240,11 @@ void runImportCommand(const ImportArgs& a) {
         std::string fault = hostkit::validateImportBlock(block.data(), block.size());
         if (!fault.empty()) throw CheckFailure(name + ": the import output block is malformed: " + fault);
     }
+    // The block file is put in place only once everything else succeeded.
+    std::optional<Output> file;
     if (!a.out.empty()) {
-        Output file(a.out, {a.file});
-        file.write(block.data(), block.size());
-        file.commit();
+        file.emplace(a.out, std::vector<std::string>{a.file});
+        file->write(block.data(), block.size());
     }
     if (a.warnings) {
         for (const qmcss::Note& n : report->notes) std::fprintf(stderr, "%s\n", qmcss::warningLine(name, n).c_str());
@@ -270,6 +253,7 @@ void runImportCommand(const ImportArgs& a) {
     Output out("-", {a.file});
     printRecords(block.data(), block.size(), name + ": the filter's output", a.json, out, report ? &*report : nullptr);
     out.commit();
+    if (file) file->commit();
 }
 
 CLI::App* addImportCommand(CLI::App& app, ImportArgs& a) {
@@ -292,14 +276,14 @@ void runPreviewCommand(const PreviewArgs& a) {
     const qmcss::ReadReport report = qmcss::readReport(text);
     hostkit::ImportBlock parsed = decodeImport(runImport(std::move(text), name), name + ": the filter's output");
     const std::string page = qmcss::previewPage(name, parsed, report);
-    Output out(a.out, {a.file});
+    Output out(a.out.empty() ? "-" : a.out, {a.file});
     out.write(page);
     out.commit();
 }
 CLI::App* addPreviewCommand(CLI::App& app, PreviewArgs& a) {
     auto* cmd = app.add_subcommand("preview", "Write an HTML page that shows each imported style beside the CSS that made it");
     cmd->add_option("FILE", a.file, "CSS file (- for standard input)")->required();
-    cmd->add_option("-o,--output", a.out, "HTML file to write (- for standard output)")->required();
+    cmd->add_option("-o,--output", a.out, "HTML file to write (standard output without it, or with -)");
     return cmd;
 }
 
@@ -433,6 +417,26 @@ int main(int argc, char** argv) {
         {addPreviewCommand(app, previewArgs), [&] { runPreviewCommand(previewArgs); }},
     };
 
+    // A first word that is no option must name a subcommand; "help" is
+    // taken as --help.
+    if (argc >= 2 && argv[1][0] != '-') {
+        const std::string word = argv[1];
+        std::string names;
+        bool known = false;
+        for (auto& [cmd, run] : commands) {
+            names += (names.empty() ? "" : ", ") + cmd->get_name();
+            known = known || cmd->get_name() == word;
+        }
+        if (word == "help") {
+            std::fputs(app.help().c_str(), stdout);
+            return 0;
+        }
+        if (!known) {
+            std::fprintf(stderr, "qmcss: unknown subcommand '%s'; the subcommands are %s\nRun 'qmcss --help' for usage.\n",
+                         word.c_str(), names.c_str());
+            return EXIT_TOOL_ERROR;
+        }
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
