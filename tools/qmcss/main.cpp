@@ -12,6 +12,7 @@
 // one run...Command function that does the work. FILE "-" is standard input
 // and -o "-" standard output. The exit codes are EXIT_CODES below.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -29,6 +30,7 @@
 #include "hostkit/validate.h"
 #include "import/limits.h"
 #include "messages.h"
+#include "os_file.h"
 #include "output.h"
 #include "platform/platform.h"
 #include "preview.h"
@@ -159,7 +161,7 @@ void printRecords(const std::uint8_t* data, std::size_t size, const std::string&
         RecordJsonWriter writer(out);
         forEachRecord(data, size, what, [&](hostkit::BlockRecord& r, std::size_t n) { writer.add(r, n); });
         if (report)
-            writer.finish(qmcss::warningsJson(*report));
+            writer.finish(Json{{"warnings", qmcss::warningsJson(*report)}, {"summary", qmcss::summaryJson(*report)}});
         else
             writer.finish();
         return;
@@ -221,7 +223,45 @@ std::vector<std::uint8_t> documentOf(const std::vector<std::vector<std::uint8_t>
 struct ImportArgs {
     std::string file, out;
     bool json = false, check = false, warnings = false;
+    std::vector<std::string> reasons;
+    bool noNotes = false, summary = false;
+    std::size_t max = SIZE_MAX;
+    bool wantsWarnings() const { return warnings || !reasons.empty() || noNotes || summary || max != SIZE_MAX; }
 };
+
+// The import as the reader's report asks it, for one declaration at a
+// time: the output block, or nothing when the import fails.
+std::vector<std::uint8_t> importQuietly(const std::string& ansiCss) {
+    std::vector<std::uint8_t> text(ansiCss.begin(), ansiCss.end());
+    try {
+        return runImport(std::move(text), "probe");
+    } catch (const FilterFailure&) {
+        return {};
+    }
+}
+
+// The report's notes on standard error, as the options choose them.
+void printWarnings(const std::string& name, const ReadReport& report, const ImportArgs& a) {
+    if (a.summary) {
+        for (const std::string& line : summaryByReason(name, report.summary)) std::fprintf(stderr, "%s\n", line.c_str());
+        return;
+    }
+    NoteFilter filter;
+    filter.reasons = a.reasons;
+    filter.notes = !a.noNotes;
+    filter.max = a.max;
+    const char* noColour = std::getenv("NO_COLOR");
+    filter.colour = os::standardErrorIsTerminal() && !(noColour && *noColour);
+    std::size_t shown = 0, held = 0;
+    for (const Note& n : report.notes) {
+        if (!filter.selects(n)) continue;
+        if (shown == filter.max) { ++held; continue; }
+        std::fprintf(stderr, "%s\n", warningLine(name, n, filter.colour).c_str());
+        ++shown;
+    }
+    if (held) std::fprintf(stderr, "%s: %zu more not shown (--max %zu)\n", name.c_str(), held, filter.max);
+    std::fprintf(stderr, "%s\n", summaryLine(name, report.summary).c_str());
+}
 
 // The block stays in the global block the filter returned; the records are
 // decoded and printed one at a time, so that memory stays at the block and
@@ -233,7 +273,7 @@ void runImportCommand(const ImportArgs& a) {
     // The reader's notes come from reading the text here, in the tool; the
     // records still come from the filter.
     std::optional<qmcss::ReadReport> report;
-    if (a.warnings || a.json) report = qmcss::readReport(text);
+    if (a.wantsWarnings() || a.json) report = qmcss::readReport(text, importQuietly);
     Block result = runImportBlock(std::move(text), name);
     LockedBlock block(result);
     if (a.check) {
@@ -246,10 +286,7 @@ void runImportCommand(const ImportArgs& a) {
         file.emplace(a.out, std::vector<std::string>{a.file});
         file->write(block.data(), block.size());
     }
-    if (a.warnings) {
-        for (const qmcss::Note& n : report->notes) std::fprintf(stderr, "%s\n", qmcss::warningLine(name, n).c_str());
-        std::fprintf(stderr, "%s\n", qmcss::summaryLine(name, report->counts).c_str());
-    }
+    if (a.wantsWarnings()) printWarnings(name, *report, a);
     Output out("-", {a.file});
     printRecords(block.data(), block.size(), name + ": the filter's output", a.json, out, report ? &*report : nullptr);
     out.commit();
@@ -263,7 +300,13 @@ CLI::App* addImportCommand(CLI::App& app, ImportArgs& a) {
     cmd->add_option("-o,--output", a.out, "Also write the raw import output block to this file");
     cmd->add_flag("--check", a.check, "Validate the import output block and report the first fault");
     cmd->add_flag("--warnings", a.warnings,
-                  "Print what the reader dropped or changed (FILE:LINE:COL: warning: ... [reason]) and a summary to standard error");
+                  "Print what became of each declaration (FILE:LINE:COL: warning: ... [reason]: stored, read without "
+                  "record form, or dropped) and a summary to standard error; colours on a terminal unless NO_COLOR is set");
+    cmd->add_option("--reason", a.reasons, "With the warnings: only these reasons (a comma-separated list, e.g. unit,no-record-form)")
+        ->delimiter(',');
+    cmd->add_flag("--no-notes", a.noNotes, "With the warnings: only what is lost, not the notes");
+    cmd->add_flag("--summary", a.summary, "With the warnings: only the counts, by reason");
+    cmd->add_option("--max", a.max, "With the warnings: at most N lines of them");
     return cmd;
 }
 
@@ -273,7 +316,7 @@ struct PreviewArgs {
 void runPreviewCommand(const PreviewArgs& a) {
     const std::string name = displayName(a.file);
     std::vector<std::uint8_t> text = readInput(a.file, CSS_INPUT);
-    const qmcss::ReadReport report = qmcss::readReport(text);
+    const qmcss::ReadReport report = qmcss::readReport(text, importQuietly);
     hostkit::ImportBlock parsed = decodeImport(runImport(std::move(text), name), name + ": the filter's output");
     const std::string page = qmcss::previewPage(name, parsed, report);
     Output out(a.out.empty() ? "-" : a.out, {a.file});
