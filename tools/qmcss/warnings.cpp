@@ -356,14 +356,22 @@ void classify(std::vector<Rule>& rules, Prober& prober) {
             d.state = fields.empty() ? State::unheld : State::stored;
             // A list of families: the record holds one face.
             if (!face.empty() && fields.count("faceName")) {
-                std::string rest;
-                for (const std::string& piece : commaPieces(d.value)) {
-                    const std::string family = lower(trimmed(unquoted(piece))), stored = lower(trimmed(face));
-                    const bool held = family.size() >= stored.size() &&
-                                      family.compare(family.size() - stored.size(), stored.size(), stored) == 0;
-                    if (!held) rest += (rest.empty() ? "" : ", ") + piece;
+                // The family the face came from (the first, when the face is
+                // what a generic family stands for); the others have no form.
+                const std::vector<std::string> pieces = commaPieces(d.value);
+                std::size_t held = 0;
+                for (std::size_t k = 0; k < pieces.size(); ++k) {
+                    const std::string family = lower(trimmed(unquoted(pieces[k]))), stored = lower(trimmed(face));
+                    if (family.size() >= stored.size() && family.compare(family.size() - stored.size(), stored.size(), stored) == 0) {
+                        held = k;
+                        break;
+                    }
                 }
+                std::string rest;
+                for (std::size_t k = 0; k < pieces.size(); ++k)
+                    if (k != held) rest += (rest.empty() ? "" : ", ") + pieces[k];
                 d.unheld = rest;
+                d.face = face;
             }
         }
     }
@@ -439,6 +447,43 @@ Note fromRaw(const RawNote& n, std::string message) {
                 hostkit::ansiToUtf8(n.shorthand), hostkit::ansiToUtf8(n.detail)};
 }
 
+// The custom properties (--name) of one rule that share a reason make one
+// note: sheets declare them by the dozen.
+void groupCustomProperties(const std::vector<Rule>& rules, std::vector<Note>& notes) {
+    std::map<std::size_t, std::size_t> ruleAt;  // declaration offset -> rule
+    for (std::size_t r = 0; r < rules.size(); ++r)
+        for (const Declaration& d : rules[r].declarations) ruleAt[d.offset] = r;
+    std::map<std::pair<std::size_t, std::string>, std::vector<std::size_t>> groups;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const Note& n = notes[i];
+        auto r = ruleAt.find(n.offset);
+        if (r == ruleAt.end() || n.property.rfind("--", 0) != 0) continue;
+        if (n.reason != "unknown-property" && n.reason != "no-record-form") continue;
+        groups[{r->second, n.reason}].push_back(i);
+    }
+    std::vector<bool> gone(notes.size(), false);
+    for (const auto& [key, members] : groups) {
+        if (members.size() < 2) continue;
+        std::string names;
+        for (std::size_t i : members) {
+            names += (names.empty() ? "" : ", ") + notes[i].property;
+            gone[i] = i != members.front();
+        }
+        Note& first = notes[members.front()];
+        first.message = std::to_string(members.size()) + " custom properties " +
+                        (key.second == "unknown-property" ? "dropped" : "read, but the record has no field for them") + ": " +
+                        (names.size() > VALUE_SHOWN ? names.substr(0, VALUE_SHOWN - 3) + "..." : names);
+        first.value.clear();
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        if (!gone[i]) {
+            if (kept != i) notes[kept] = std::move(notes[i]);
+            ++kept;
+        }
+    notes.resize(kept);
+}
+
 }  // namespace
 
 const char* stateName(State s) {
@@ -508,7 +553,8 @@ ReadReport readReport(const std::vector<std::uint8_t>& bytes, const ImportText& 
             const std::string decl = quoted(hostkit::ansiToUtf8(d->name) + ": " + shown(d->value));
             u.message = d->state == State::unheld
                             ? decl + " read, but the record has no field for it"
-                            : decl + ": the record holds one face; " + quoted(shown(d->unheld)) + " has no record form";
+                            : decl + ": the record holds one face, " + quoted(shown(d->face)) + "; " + quoted(shown(d->unheld)) +
+                                  " has no record form";
             if (d->state == State::stored) u.detail = hostkit::ansiToUtf8(d->unheld);
             notes.push_back(std::move(u));
         }
@@ -516,13 +562,15 @@ ReadReport readReport(const std::vector<std::uint8_t>& bytes, const ImportText& 
     std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) {
         return a.line != b.line ? a.line < b.line : a.column < b.column;
     });
+    groupCustomProperties(report.rules, notes);
 
-    s.rules = report.rules.size();
+    s.rules = counts.rules;
     s.styles = counts.names;
     for (const Rule& r : report.rules)
         for (const Declaration& d : r.declarations) {
             ++s.declarations;
             if (d.state == State::stored) ++s.stored;
+            if (d.state == State::stored && !d.unheld.empty()) ++s.storedInPart;
             if (d.state == State::unheld) { ++s.unheld; ++s.unheldBy[hostkit::ansiToUtf8(d.name)]; }
             if (d.state == State::dropped) { ++s.dropped; ++s.droppedBy[d.reason.empty() ? "dropped" : d.reason]; }
         }
@@ -554,12 +602,11 @@ std::string summaryLine(const std::string& file, const Summary& s) {
         return out;
     };
     std::string out = file + ": " + std::to_string(s.rules) + " rules, " + std::to_string(s.styles) + " styles; " +
-                      std::to_string(s.declarations) + " declarations: " + std::to_string(s.stored) + " stored, " +
+                      std::to_string(s.declarations) + " declarations: " + std::to_string(s.stored) + " stored" +
+                      (s.storedInPart ? " (" + std::to_string(s.storedInPart) + " of them in part)" : "") + ", " +
                       std::to_string(s.unheld) + " without record form, " + std::to_string(s.dropped) + " dropped; " +
                       std::to_string(s.atRules) + " at-rules skipped";
     if (!s.droppedBy.empty()) out += "; dropped: " + list(s.droppedBy);
-    if (!s.unheldBy.empty()) out += "; without record form: " + list(s.unheldBy);
-    if (!s.notesBy.empty()) out += "; other: " + list(s.notesBy);
     return out;
 }
 
@@ -599,6 +646,7 @@ nlohmann::ordered_json summaryJson(const ReadReport& report) {
                                   {"styles", s.styles},
                                   {"declarations", s.declarations},
                                   {"stored", s.stored},
+                                  {"storedInPart", s.storedInPart},
                                   {"withoutRecordForm", s.unheld},
                                   {"dropped", s.dropped},
                                   {"atRulesSkipped", s.atRules},

@@ -41,6 +41,7 @@ struct Declaration {
     State state = State::dropped;
     std::vector<std::string> fields;  // stored: the record fields and entries it set
     std::string unheld;               // stored: the part of the value with no record form
+    std::string face;                 // stored: the face name the record holds, if any
     std::string reason;               // dropped: why
 };
 
@@ -53,6 +54,7 @@ struct Rule {
 struct Summary {
     std::size_t rules = 0, styles = 0, declarations = 0;
     std::size_t stored = 0, unheld = 0, dropped = 0;  // add up to declarations
+    std::size_t storedInPart = 0;  // stored, with a part that has no record form (extra families)
     std::size_t atRules = 0;
     std::map<std::string, std::size_t> droppedBy, unheldBy, notesBy;
 };
