@@ -180,7 +180,9 @@ std::vector<std::uint8_t> runExport(const std::vector<std::uint8_t>& document, c
     Block doc = Block::copyOf(document);
     std::uint32_t written = 0;
     auto failure = [&](std::uint16_t code) {
-        const std::string like = code == qm::FLT_ERR_INPUT || code == qm::FLT_ERR_VERSION
+        // A block too short for its header is told so whatever it holds.
+        const bool headed = document.size() > qm::hostdoc::DOCUMENT_HEADER_BYTES;
+        const std::string like = headed && (code == qm::FLT_ERR_INPUT || code == qm::FLT_ERR_VERSION)
                                      ? lookalike(document.data(), document.size())
                                      : std::string();
         if (!like.empty()) return FilterFailure{code, name + ": not a document block: it is " + like};
