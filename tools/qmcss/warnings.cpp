@@ -471,7 +471,7 @@ void groupCustomProperties(const std::vector<Rule>& rules, std::vector<Note>& no
         }
         Note& first = notes[members.front()];
         first.message = std::to_string(members.size()) + " custom properties " +
-                        (key.second == "unknown-property" ? "dropped" : "read, but the record has no field for them") + ": " +
+                        (key.second == "unknown-property" ? "dropped" : "read, but the record is the same without them") + ": " +
                         (names.size() > VALUE_SHOWN ? names.substr(0, VALUE_SHOWN - 3) + "..." : names);
         first.value.clear();
     }
@@ -552,7 +552,7 @@ ReadReport readReport(const std::vector<std::uint8_t>& bytes, const ImportText& 
                    hostkit::ansiToUtf8(d->value), {}, {}, {}};
             const std::string decl = quoted(hostkit::ansiToUtf8(d->name) + ": " + shown(d->value));
             u.message = d->state == State::unheld
-                            ? decl + " read, but the record has no field for it"
+                            ? decl + " read, but the record is the same without it"
                             : decl + ": the record holds one face, " + quoted(shown(d->face)) + "; " + quoted(shown(d->unheld)) +
                                   " has no record form";
             if (d->state == State::stored) u.detail = hostkit::ansiToUtf8(d->unheld);
