@@ -103,6 +103,9 @@ t 0 '!err' "$(printf '\033')"           -- import --warnings "$W/many.css"
 sheet merge.css '.a { --x: 1; }\n.b { color: red; }\n'
 t 0 '!out' '\.a, \.b'                  -- preview "$W/merge.css"
 t 0 out 'data-state="dropped">--x: 1;'    -- preview "$W/merge.css"
+sheet syntax.css 'a { ; }\nb { color: red }\n'
+t 0 '!out' 'a, b'                        -- preview "$W/syntax.css"
+t 0 err 'syntax.css: 2 rules, 2 styles; 1 declarations' -- import --warnings "$W/syntax.css"
 sheet kinds.css 'p { qq: 1 }\nq { color: red }\nem { display: inline; font-style: italic }\n'
 t 0 out '<h3 id="index-neither">neither styles \(1\)</h3>' -- preview "$W/kinds.css"
 t 0 out '<h3 id="index-character">character styles \(1\)</h3>' -- preview "$W/kinds.css"

@@ -184,16 +184,18 @@ public:
         if (n.reason == ReadReason::UNKNOWN_PROPERTY) {
             // The reader reads the pair and keeps nothing of it.
             add(Declaration{n.offset, n.line, n.column, std::string(n.property), std::string(n.value), false, 0});
-        } else if (n.reason == ReadReason::EMPTY_BLOCK || n.reason == ReadReason::NO_BLOCK) {
-            // The selectors just given make no rule.
-            if (open_ && !rules_.empty() && rules_.back().declarations.empty()) rules_.pop_back();
+        } else if ((n.reason == ReadReason::EMPTY_BLOCK || n.reason == ReadReason::NO_BLOCK) && open_) {
+            // The prelude just read makes no rule.
+            rules_.pop_back();
             open_ = false;
         }
     }
-    void selector(std::string_view text) override {
-        if (!open_) rules_.emplace_back();
+    void rule() override {
+        rules_.emplace_back();
         open_ = true;
-        rules_.back().selectors.emplace_back(text);
+    }
+    void selector(std::string_view text) override {
+        if (open_) rules_.back().selectors.emplace_back(text);
     }
     void declaration(const qm::ReadDeclaration& d) override {
         std::string_view value = d.value;
@@ -205,14 +207,13 @@ public:
 
 private:
     void add(Declaration d) {
-        if (rules_.empty()) return;
-        open_ = false;
+        if (!open_) return;
         rules_.back().declarations.push_back(std::move(d));
     }
     std::vector<Rule>& rules_;
     std::vector<RawNote>& notes_;
     qm::ReadCounts& counts_;
-    bool open_ = false;  // selectors of a rule are coming
+    bool open_ = false;  // rules_.back() is the rule being read
 };
 
 // ---- What the record holds --------------------------------------------------
