@@ -36,6 +36,8 @@ sheet() { printf "$2" >"$W/$1"; }
 # ---- UTF-8 out: ANSI text through the code page ------------------------------
 sheet cafe.css 'p { font-family: "Caf\351" }\nq { color: Caf\351 }\n'
 t 0 out '"faceName": "Café"'            -- import --json "$W/cafe.css" -o "$W/cafe.block"
+t 0 out '"ansiBytes": \{ *$'            -- import --json "$W/cafe.css"
+t 0 out '"faceName": "436166E9"'          -- import --json "$W/cafe.css"
 t 0 out "faceName +'Café'"               -- import "$W/cafe.css"
 t 0 err "'color: Café' dropped"         -- import --warnings "$W/cafe.css"
 t 0 out '<h3>p <span'                    -- preview "$W/cafe.css"

@@ -306,6 +306,22 @@ Json recordJson(BlockRecord& record, std::size_t number) {
     for (const RecordField& f : RECORD_FIELDS)
         if (present(v, f)) fields[std::string(f.name)] = jsonValue(v, f);
     j["fields"] = fields;
+    // ANSI text beyond ASCII also as the bytes stored, for exactness: the
+    // text above went through the code page.
+    Json ansi = Json::object();
+    for (const RecordField& f : RECORD_FIELDS) {
+        if (!present(v, f) || f.type != FieldType::ansi32) continue;
+        std::string hexBytes;
+        bool high = false;
+        for (std::size_t i = 0; i < FACE_NAME_BYTES && v.u8(f.offset + i); ++i) {
+            char h[4];
+            std::snprintf(h, sizeof h, "%02X", unsigned(v.u8(f.offset + i)));
+            hexBytes += h;
+            high = high || v.u8(f.offset + i) >= 0x80;
+        }
+        if (high) ansi[std::string(f.name)] = hexBytes;
+    }
+    if (!ansi.empty()) j["ansiBytes"] = ansi;
     Json entries = Json::array();
     for (const BlockEntry& e : record.entries) {
         Json je{{"tag", named(e.tag, tagName(e.tag))}, {"size", e.size}};
