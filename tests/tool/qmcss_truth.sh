@@ -75,6 +75,10 @@ t 0 out 'data-state="no-record-form">z-index: 2;' -- preview "$W/states.css"
 t 0 out 'data-state="stored">color: red;</span>  <span class="meta">line 1</span>.*' -- preview "$W/states.css"
 t 0 out 'stored: textColor'                 -- preview "$W/states.css"
 t 0 out 'data-state="dropped">qq: 1;'       -- preview "$W/states.css"
+# a shorthand stored in part: the longhands the record would be the same without
+sheet border.css 'p { border: 2px double blue }\n'
+t 0 err "'border: 2px double blue': the record would be the same without border-color \[no-record-form\]" -- import --warnings "$W/border.css"
+t 0 err '1 declarations: 1 stored \(1 of them in part\)' -- import --warnings "$W/border.css"
 # the sum adds up: declarations once, longhands and at-rules apart
 sheet rem.css '@media print { p { color: red } }\np{margin:1rem}'
 t 0 err 'rem.css: 1 rules, 1 styles; 1 declarations: 0 stored, 0 without record form, 1 dropped; 1 at-rules skipped; dropped: unit 1$' -- import --warnings "$W/rem.css"

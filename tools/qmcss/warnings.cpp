@@ -2,6 +2,7 @@
 #include "warnings.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <unordered_map>
 
@@ -10,6 +11,8 @@
 #include "base/result.h"
 #include "css/diagnostics.h"
 #include "css/parser.h"
+#include "css/shorthand.h"
+#include "model/tables.h"
 #include "hostkit/block_reader.h"
 #include "hostkit/unicode.h"
 #include "import/text_decoding.h"
@@ -250,7 +253,11 @@ Probe probeOf(const std::vector<std::uint8_t>& block) {
         std::string name = "entry " + (info ? std::string(info->name) : std::to_string(e.tag));
         if (seen[name]++) name += " #" + std::to_string(seen[name]);
         std::string value = std::to_string(e.code) + "/" + std::to_string(e.value.value_or(0));
-        if (e.cell) value += "/cell";
+        if (e.cell) {
+            const qm::CellBlock& c = *e.cell;
+            for (int k = 0; k < 4; ++k) value += "/" + std::to_string(c.cellBorder[k]) + "," + std::to_string(c.cellPadding[k]);
+            value += "/" + std::to_string(c.cellColor) + "/" + std::to_string(c.cellVAlign) + "/" + std::to_string(c.cellMask);
+        }
         p.facts[name] = value;
     }
     return p;
@@ -336,6 +343,62 @@ std::string unquoted(const std::string& s) {
     return s;
 }
 
+// The longhands the reader makes of a declaration, as "name: value".
+class Longhands final : public qm::DeclarationSink {
+public:
+    void add(qm::PropertyId id, std::string_view value) override {
+        const char* name = qm::propertyNameById(id);
+        list.emplace_back(std::string(name ? name : "?"), std::string(value));
+    }
+    std::vector<std::pair<std::string, std::string>> list;
+};
+
+// The family of a longhand: its name without the side (border-color for
+// border-top-color).
+std::string familyOf(std::string name) {
+    for (const char* side : {"-top", "-right", "-bottom", "-left"})
+        if (const std::size_t at = name.find(side); at != std::string::npos) return name.erase(at, std::strlen(side));
+    return name;
+}
+
+// The longhands of a shorthand that the record would hold nothing of: a
+// longhand is one when the record with it alone of its family is the
+// record with none of its family. A family all of whose longhands are such
+// is named as one (border-color).
+std::string unheldLonghands(const Declaration& d, const std::string& selector, Prober& prober) {
+    Longhands longhands;
+    qm::dispatchDeclaration(longhands, d.name, d.value);
+    const auto& list = longhands.list;
+    if (list.size() < 2) return {};
+    const std::string important = d.important ? " !important" : "";
+    // The record of the longhands outside family, and of one of it (k).
+    auto block = [&](const std::string& family, std::size_t k) {
+        std::string css = selector + "{";
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (familyOf(list[i].first) != family || i == k) css += list[i].first + ":" + list[i].second + important + ";";
+        return css + "}";
+    };
+    std::vector<std::string> families;
+    for (const auto& l : list)
+        if (std::find(families.begin(), families.end(), familyOf(l.first)) == families.end()) families.push_back(familyOf(l.first));
+    std::string out;
+    for (const std::string& family : families) {
+        const Probe& without = prober.probe(block(family, SIZE_MAX));
+        if (!without.ok) continue;
+        std::vector<std::string> none;
+        std::size_t members = 0;
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            if (familyOf(list[k].first) != family) continue;
+            ++members;
+            const Probe& with = prober.probe(block(family, k));
+            if (with.ok && with.facts == without.facts) none.push_back(list[k].first);
+        }
+        if (members > 1 && none.size() == members) none = {family};
+        for (const std::string& n : none) out += (out.empty() ? "" : ", ") + n;
+    }
+    return out;
+}
+
 // Sets the state, fields and unheld part of each declaration the reader
 // kept.
 void classify(std::vector<Rule>& rules, Prober& prober) {
@@ -374,6 +437,8 @@ void classify(std::vector<Rule>& rules, Prober& prober) {
                 d.unheld = rest;
                 d.face = face;
             }
+            if (d.state == State::stored && !rule.selectors.empty())
+                d.unheldParts = unheldLonghands(d, rule.selectors.front(), prober);
         }
     }
 }
@@ -548,6 +613,13 @@ ReadReport readReport(const std::vector<std::uint8_t>& bytes, const ImportText& 
     }
     // What the reader kept and the record has no place for.
     for (auto& [offset, d] : at) {
+        if (d->state == State::stored && !d->unheldParts.empty()) {
+            Note u{"no-record-form", true, d->offset, d->line, d->column, {}, hostkit::ansiToUtf8(d->name),
+                   hostkit::ansiToUtf8(d->value), {}, {}, hostkit::ansiToUtf8(d->unheldParts)};
+            u.message = quoted(hostkit::ansiToUtf8(d->name) + ": " + shown(d->value)) + ": the record would be the same without " +
+                        shown(d->unheldParts);
+            notes.push_back(std::move(u));
+        }
         if (d->state == State::unheld || !d->unheld.empty()) {
             Note u{"no-record-form", true, d->offset, d->line, d->column, {}, hostkit::ansiToUtf8(d->name),
                    hostkit::ansiToUtf8(d->value), {}, {}, {}};
@@ -571,7 +643,7 @@ ReadReport readReport(const std::vector<std::uint8_t>& bytes, const ImportText& 
         for (const Declaration& d : r.declarations) {
             ++s.declarations;
             if (d.state == State::stored) ++s.stored;
-            if (d.state == State::stored && !d.unheld.empty()) ++s.storedInPart;
+            if (d.state == State::stored && (!d.unheld.empty() || !d.unheldParts.empty())) ++s.storedInPart;
             if (d.state == State::unheld) { ++s.unheld; ++s.unheldBy[hostkit::ansiToUtf8(d.name)]; }
             if (d.state == State::dropped) { ++s.dropped; ++s.droppedBy[d.reason.empty() ? "dropped" : d.reason]; }
         }

@@ -42,6 +42,7 @@ struct Declaration {
     std::vector<std::string> fields;  // stored: the record fields and entries it set
     std::string unheld;               // stored: the part of the value with no record form
     std::string face;                 // stored: the face name the record holds, if any
+    std::string unheldParts;          // stored: the longhands of it the record would be the same without
     std::string reason;               // dropped: why
 };
 
