@@ -2,7 +2,9 @@
 # What qmcss tells about a sheet, as a table of command lines: each row runs
 # one command on a small sheet and checks its exit code and a pattern (an
 # extended regular expression) on standard output or standard error; "!"
-# before the stream means the pattern must not be there.
+# before the stream means the pattern must not be there. A pattern that
+# ends at the line's end allows the carriage return that Windows writes on
+# standard error (".?$").
 # Usage: qmcss_truth.sh QMCSS EXAMPLES_DIR [RUNNER]   (RUNNER: e.g. wine)
 set -u
 QMCSS=$1
@@ -68,7 +70,7 @@ sheet states.css '.n { color: red; z-index: 2; text-transform: uppercase; margin
 t 0 err "1:18: warning: 'z-index: 2' read, but the record is the same without it \[no-record-form\]" -- import --warnings "$W/states.css"
 t 0 err "'margin: -1px' read, but the record is the same without it" -- import --warnings "$W/states.css"
 t 0 err "the record holds one face, 'Georgia'; '\"Times New Roman\", serif' has no record form \[no-record-form\]" -- import --warnings "$W/states.css"
-t 0 err '7 declarations: 2 stored \(1 of them in part\), 3 without record form, 2 dropped; 0 at-rules skipped; dropped: unit 1, unknown-property 1$' -- import --warnings "$W/states.css"
+t 0 err '7 declarations: 2 stored \(1 of them in part\), 3 without record form, 2 dropped; 0 at-rules skipped; dropped: unit 1, unknown-property 1.?$' -- import --warnings "$W/states.css"
 t 0 '!err' "'color: red'"                -- import --warnings "$W/states.css"
 t 0 out '"withoutRecordForm": 3'            -- import --json "$W/states.css"
 t 0 out 'data-state="no-record-form">z-index: 2;' -- preview "$W/states.css"
@@ -81,7 +83,7 @@ t 0 err "'border: 2px double blue': the record would be the same without border-
 t 0 err '1 declarations: 1 stored \(1 of them in part\)' -- import --warnings "$W/border.css"
 # the sum adds up: declarations once, longhands and at-rules apart
 sheet rem.css '@media print { p { color: red } }\np{margin:1rem}'
-t 0 err 'rem.css: 1 rules, 1 styles; 1 declarations: 0 stored, 0 without record form, 1 dropped; 1 at-rules skipped; dropped: unit 1$' -- import --warnings "$W/rem.css"
+t 0 err 'rem.css: 1 rules, 1 styles; 1 declarations: 0 stored, 0 without record form, 1 dropped; 1 at-rules skipped; dropped: unit 1.?$' -- import --warnings "$W/rem.css"
 count 1 err "'margin: 1rem' dropped: unit 'rem'"
 
 # ---- Notes only where they are true ---------------------------------------------------

@@ -126,8 +126,8 @@ std::vector<Note> encodingNotes(const Decoded& d, const std::vector<std::uint8_t
         }
         for (auto& [c, entry] : lacking) {
             Note n = entry.second;
-            n.message = "character " + hexCode(c) + " '" + n.detail + "' is not in the ANSI code page: the import reads '" +
-                        hostkit::ansiToUtf8(std::string(1, '?')) + "' or nothing in its place" +
+            n.message = "character " + hexCode(c) + " '" + n.detail +
+                        "' is not in the ANSI code page: the import reads the code page's default character in its place" +
                         (entry.first > 1 ? " (" + std::to_string(entry.first) + " times, the first here)" : "");
             out.push_back(std::move(n));
         }
@@ -269,11 +269,9 @@ class Prober {
 public:
     explicit Prober(const ImportText& import) : import_(import) {}
 
-    const Probe& probe(const std::string& css) {
-        auto it = probes_.find(css);
-        if (it == probes_.end()) it = probes_.emplace(css, probeOf(import_(css))).first;
-        return it->second;
-    }
+    // Not kept: a sheet's declarations rarely repeat under one selector,
+    // and a large sheet has hundreds of thousands.
+    Probe probe(const std::string& css) { return probeOf(import_(css)); }
 
     // What every kept style of this selector holds whatever its
     // declarations: the facts that three declarations of unrelated fields
@@ -285,7 +283,7 @@ public:
         Facts common;
         bool firstProbe = true;
         for (const char* decl : kUnrelated) {
-            const Probe& p = probe(selector + "{" + decl + "}");
+            const Probe p = probe(selector + "{" + decl + "}");
             if (!p.ok) continue;
             if (firstProbe) {
                 common = p.facts;
@@ -302,7 +300,6 @@ public:
 
 private:
     const ImportText& import_;
-    std::unordered_map<std::string, Probe> probes_;
     std::unordered_map<std::string, Facts> defaults_;
 };
 
@@ -383,14 +380,14 @@ std::string unheldLonghands(const Declaration& d, const std::string& selector, P
         if (std::find(families.begin(), families.end(), familyOf(l.first)) == families.end()) families.push_back(familyOf(l.first));
     std::string out;
     for (const std::string& family : families) {
-        const Probe& without = prober.probe(block(family, SIZE_MAX));
+        const Probe without = prober.probe(block(family, SIZE_MAX));
         if (!without.ok) continue;
         std::vector<std::string> none;
         std::size_t members = 0;
         for (std::size_t k = 0; k < list.size(); ++k) {
             if (familyOf(list[k].first) != family) continue;
             ++members;
-            const Probe& with = prober.probe(block(family, k));
+            const Probe with = prober.probe(block(family, k));
             if (with.ok && with.facts == without.facts) none.push_back(list[k].first);
         }
         if (members > 1 && none.size() == members) none = {family};
@@ -409,7 +406,7 @@ void classify(std::vector<Rule>& rules, Prober& prober) {
             std::string face;
             for (const std::string& selector : rule.selectors) {
                 const Facts& base = prober.defaults(selector);
-                const Probe& p = prober.probe(selector + "{" + d.name + ":" + d.value + (d.important ? " !important" : "") + "}");
+                const Probe p = prober.probe(selector + "{" + d.name + ":" + d.value + (d.important ? " !important" : "") + "}");
                 for (const auto& [name, value] : p.facts) {
                     auto b = base.find(name);
                     if (name != "kind" && (b == base.end() || b->second != value)) fields.insert(name);
