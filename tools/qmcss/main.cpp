@@ -4,6 +4,8 @@
 // the host.
 //
 //   qmcss import FILE.css [--json] [-o BLOCK] [--check]
+//                [--warnings] [--reason LIST] [--no-notes] [--summary] [--max N]
+//   qmcss preview FILE.css [-o PAGE.html]
 //   qmcss export DOC [-o FILE] [--memory] [--check]
 //   qmcss doc (--json STYLES.json | --block BLOCK) -o DOC
 //   qmcss roundtrip FILE.css [--records]
@@ -296,14 +298,15 @@ void runImportCommand(const ImportArgs& a) {
 }
 
 CLI::App* addImportCommand(CLI::App& app, ImportArgs& a) {
-    auto* cmd = app.add_subcommand("import", "Import a CSS file (ANSI, or UTF-16 with its byte-order mark) and print its records");
+    auto* cmd = app.add_subcommand("import", "Import a CSS file (ANSI; UTF-16 or UTF-8 with its byte-order mark; UTF-8 declared by @charset) and print its records");
     cmd->add_option("FILE", a.file, "CSS file (- for standard input)")->required();
     cmd->add_flag("--json", a.json, "Print the records as JSON (\"format\": \"qm16-records\")");
     cmd->add_option("-o,--output", a.out, "Also write the raw import output block to this file");
     cmd->add_flag("--check", a.check, "Validate the import output block and report the first fault");
     cmd->add_flag("--warnings", a.warnings,
-                  "Print what became of each declaration (FILE:LINE:COL: warning: ... [reason]: stored, read without "
-                  "record form, or dropped) and a summary to standard error; colours on a terminal unless NO_COLOR is set");
+                  "Print to standard error what became of each declaration (stored, read without record form, or "
+                  "dropped), as FILE:LINE:COL: warning: ... [reason], and a summary; colours on a terminal unless "
+                  "NO_COLOR is set");
     cmd->add_option("--reason", a.reasons, "With the warnings: only these reasons (a comma-separated list, e.g. unit,no-record-form)")
         ->delimiter(',');
     cmd->add_flag("--no-notes", a.noNotes, "With the warnings: only what is lost, not the notes");
