@@ -85,6 +85,7 @@ public:
         ruleNames_.clear();
         prelude_ = cleaned(chunk);
         preludeOffset_ = offsetOf(firstText(chunk));
+        observer_.rule();
         forEachSelectorText(chunk, piece_, [&](std::string_view text) {
             ruleNames_.emplace_back(text);
             observer_.selector(text);
