@@ -10,6 +10,7 @@
 #include "base/record_fields.h"
 #include "base/result.h"
 #include "css/diagnostics.h"
+#include "css/longhand_sink.h"
 #include "css/parser.h"
 #include "css/shorthand.h"
 #include "model/tables.h"
@@ -186,7 +187,15 @@ public:
                                  std::string(n.value), std::string(n.shorthand), std::string(n.detail)});
         if (n.reason == ReadReason::UNKNOWN_PROPERTY) {
             // The reader reads the pair and keeps nothing of it.
-            add(Declaration{n.offset, n.line, n.column, std::string(n.property), std::string(n.value), false, 0});
+            Declaration read;
+            read.offset = n.offset;
+            read.line = n.line;
+            read.column = n.column;
+            read.name = std::string(n.property);
+            read.value = std::string(n.value);
+            read.important = false;
+            read.longhands = 0;
+            add(std::move(read));
         } else if ((n.reason == ReadReason::EMPTY_BLOCK || n.reason == ReadReason::NO_BLOCK) && open_) {
             // The prelude just read makes no rule.
             rules_.pop_back();
@@ -204,7 +213,15 @@ public:
         std::string_view value = d.value;
         while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\n' || value.back() == '\r'))
             value.remove_suffix(1);
-        add(Declaration{d.offset, d.line, d.column, std::string(d.name), std::string(value), d.important, d.longhands});
+        Declaration read;
+        read.offset = d.offset;
+        read.line = d.line;
+        read.column = d.column;
+        read.name = std::string(d.name);
+        read.value = std::string(value);
+        read.important = d.important;
+        read.longhands = d.longhands;
+        add(std::move(read));
     }
     void finished(const qm::ReadCounts& c) override { counts_ = c; }
 
@@ -364,7 +381,8 @@ std::string familyOf(std::string name) {
 // is named as one (border-color).
 std::string unheldLonghands(const Declaration& d, const std::string& selector, Prober& prober) {
     Longhands longhands;
-    qm::dispatchDeclaration(longhands, d.name, d.value);
+    qm::LonghandSink sink(longhands);
+    qm::dispatchDeclaration(sink, d.name, d.value);
     const auto& list = longhands.list;
     if (list.size() < 2) return {};
     const std::string important = d.important ? " !important" : "";
