@@ -236,10 +236,13 @@ ColorTest testColor(std::string_view text) {
     text = trimmedRight(text);
     const std::size_t n = text.size();
     if (n <= 2) return {false, n, false};
-    // rgba() carries an alpha that no host colour can hold, and no colour
-    // of the host comes of it: as a value the reader does not know, it
-    // leaves an earlier declaration standing (a sheet's fallback colour).
-    if (startsWith(text, "rgba(")) return {false, n, false};
+    // An alpha below 1 is a colour no host colour can hold: as a value the
+    // reader does not know, it leaves an earlier declaration standing (a
+    // sheet's fallback colour). The functional forms with an alpha or
+    // without commas are read whole to tell.
+    if (startsWith(text, "rgba(") || startsWith(text, "hsl(") || startsWith(text, "hsla(") ||
+        (startsWith(text, "rgb(") && text.find(',') == std::string_view::npos))
+        return {parseColor(text) != NO_COLOR, n, false};
     if (startsWith(text, "rgb")) return {true, n, false};  // nothing else of it is examined
     if (text[0] == '#') {
         if (n != 4 && n != 7) return {false, n, false};
@@ -272,6 +275,20 @@ int borderWidthPx(std::string_view text) {
     for (int i = 0; i < 3; ++i)
         if (lower.view() == kBorderWidthKeywords[i]) return 2 * i + 2;
     return 0;
+}
+
+std::size_t wordEnd(std::string_view text, std::size_t pos) {
+    std::size_t depth = 0;
+    for (; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (c == '(')
+            ++depth;
+        else if (c == ')' && depth > 0)
+            --depth;
+        else if (c == ' ' && depth == 0)
+            break;
+    }
+    return pos;
 }
 
 std::vector<std::string> splitWords(std::string_view text) {

@@ -62,11 +62,15 @@ bool isBorderStyle(std::string_view text);
 // 2, 4 or 6 for thin, medium or thick in any letter case; 0 otherwise.
 int borderWidthPx(std::string_view text);
 
+// The end of the word at pos: the first space outside parentheses, or the
+// text's end.
+std::size_t wordEnd(std::string_view text, std::size_t pos);
+
 // Calls f(word) for every word of text, as views into it: one pair of quotes
 // around the whole text is removed, then the text is cut at spaces, and the
 // white space behind each cut is skipped, so runs of spaces give no empty
-// words. The empty text, or one that starts with a space, gives an empty
-// first word.
+// words; a space inside parentheses cuts nothing. The empty text, or one
+// that starts with a space, gives an empty first word.
 template <class F>
 void forEachWord(std::string_view text, F&& f) {
     auto isQuote = [](char c) { return c == '"' || c == '\''; };
@@ -76,6 +80,10 @@ void forEachWord(std::string_view text, F&& f) {
     for (;;) {
         std::size_t space = text.find(' ', pos);
         if (space == std::string_view::npos) space = text.size();
+        // A space inside parentheses does not cut: rgb(13 110 253) and
+        // rgb(1, 2, 3) are one word each.
+        if (space < text.size() && text.substr(pos, space - pos).find('(') != std::string_view::npos)
+            space = wordEnd(text, pos);
         f(text.substr(pos, space - pos));
         pos = space + 1;
         while (pos < text.size() && isSpace(static_cast<unsigned char>(text[pos]))) ++pos;

@@ -45,7 +45,7 @@ TEST(ReadNotes, EachDropHasItsReasonAndDetail) {
     } cases[] = {
         {"p { font-size: 1.5rem }", ReadReason::UNIT, "font-size", "rem"},
         {"p { width: 10vw }", ReadReason::UNIT, "width", "vw"},
-        {"p { color: hsl(0, 0%, 0%) }", ReadReason::COLOR_SYNTAX, "color", "hsl()"},
+        {"p { color: hsl(0, 0%, 0%, 0.5) }", ReadReason::COLOR_SYNTAX, "color", "hsl()"},
         {"p { color: #11223344 }", ReadReason::COLOR_SYNTAX, "color", "#11223344"},
         {"p { width: calc(100% - 2px) }", ReadReason::FUNCTION, "width", "calc()"},
         {"p { color: var(--c) }", ReadReason::FUNCTION, "color", "var()"},

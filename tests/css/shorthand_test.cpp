@@ -80,9 +80,9 @@ TEST(Shorthand, BorderSide) {
         {"border-top", "medium dashed Green",
          "border-top-width: 4px\nborder-top-style: dashed\nborder-top-color: green\n"},
         {"border-right", "solid thin", "border-right-style: solid\nborder-right-width: 2px\n"},
-        // Spaces after the commas cut rgb() apart; only its first piece is a
-        // colour word.
-        {"border-bottom", "rgb(1, 2, 3)", "border-bottom-color: rgb(1,\n"},
+        // A function is one word, spaces inside it or not.
+        {"border-bottom", "rgb(1, 2, 3)", "border-bottom-color: rgb(1, 2, 3)\n"},
+        {"border-bottom", "1px rgb(13 110 253) solid", "border-bottom-width: 1px\nborder-bottom-color: rgb(13 110 253)\nborder-bottom-style: solid\n"},
         {"border-top", "wavy", ""},
     };
     checkAll(std::begin(cases), std::end(cases));

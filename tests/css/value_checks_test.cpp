@@ -59,9 +59,16 @@ TEST(ValueChecks, AcceptanceTable) {
         {"color", "RED", true},
         {"color", "rgb(0,0,0)", true},
         {"color", "rgbanything", true},
-        // rgba() gives no host colour: it is no colour here either.
+        // A translucent colour gives no host colour: it is no colour here
+        // either; an opaque one is.
         {"color", "rgba(0,0,0,.5)", false},
         {"background-color", "rgba(255, 255, 255, 0.15)", false},
+        {"color", "rgba(13, 110, 253, 1)", true},
+        {"color", "rgb(13 110 253)", true},
+        {"color", "rgb(13 110 253 / 0.5)", false},
+        {"color", "hsl(0 0% 70%)", true},
+        {"color", "hsla(0, 0%, 70%, 0.5)", false},
+        {"color", "hsl(var(--h), 50%, 50%)", false},
         {"color", "#1234", false},
         {"content", "\"x\"", false},
         {"counter-increment", "x", false},
@@ -278,7 +285,8 @@ TEST(ValueChecks, SplitWords) {
     using Words = std::vector<std::string>;
     EXPECT_EQ(splitWords("1px  2px "), (Words{"1px", "2px"}));
     EXPECT_EQ(splitWords("'a b c'"), (Words{"a", "b", "c"}));
-    EXPECT_EQ(splitWords("rgb(1, 2, 3) x"), (Words{"rgb(1,", "2,", "3)", "x"}));
+    EXPECT_EQ(splitWords("rgb(1, 2, 3) x"), (Words{"rgb(1, 2, 3)", "x"}));
+    EXPECT_EQ(splitWords("a(b (c) d) e) f"), (Words{"a(b (c) d)", "e)", "f"}));
     EXPECT_EQ(splitWords("one"), (Words{"one"}));
     EXPECT_EQ(splitWords(""), (Words{""}));
     // Quotes are removed only around the whole value.
