@@ -19,6 +19,7 @@
 #include "base/host_record.h"
 #include "base/text.h"
 #include "css/diagnostics.h"
+#include "css/kept_text.h"
 #include "css/reader.h"
 #include "css/shorthand.h"
 #include "css/value_checks.h"
@@ -445,7 +446,7 @@ public:
                 // Every longhand that the declaration gives (all of a
                 // shorthand's) is as important as the declaration.
                 sheet_.setImportant(important);
-                dispatchDeclaration(sheet_, name, value);
+                readDeclaration(sheet_, name, value);
                 sheet_.setImportant(false);
             });
             sheet_.endPiece(text, tag, hash);
@@ -569,6 +570,13 @@ private:
         const std::string nameText(name), valueText(trimmedRight(value));
         if (important) emit(ReadReason::IMPORTANT, at, nameText, valueText, {}, {});
         const PropertyId id = propertyIdByName(name);
+        if ((id != PROP_UNKNOWN || isCustomPropertyName(name)) && keptAsText(name, value)) {
+            // Read when its name is resolved (StyleResolver reports it).
+            ReadDeclaration d{at, 0, 0, name, value, important, 0};
+            position(at, d.line, d.column);
+            observer_.declaration(d);
+            return;
+        }
         if (id == PROP_UNKNOWN) {
             emit(ReadReason::UNKNOWN_PROPERTY, at, nameText, valueText, {}, {});
             return;

@@ -206,6 +206,7 @@ bool isLength(std::string_view text) {
     bool result = (u == '%');
     if (++i == text.size()) return result;
     const char v = text[i];
+    if (u == 'r' && v == 'e' && i + 1 < text.size() && text[i + 1] == 'm') return true;
     static constexpr std::string_view kUnits[] = {"cm", "em", "in", "mm", "pt", "px", "pc"};
     for (std::string_view unit : kUnits)
         if (u == unit[0] && v == unit[1]) return true;

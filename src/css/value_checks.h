@@ -30,8 +30,9 @@ void addLonghand(DeclarationSink& out, PropertyId id, std::string_view value);
 bool isValueAccepted(PropertyId id, std::string_view value);
 
 // A number (digits and "." in any mix, one leading "-", no digit required)
-// followed by "%" or by one of the units cm em in mm pt px pc, compared in
-// lower case as written. Only the two characters after the number count.
+// followed by "%", by one of the units cm em in mm pt px pc, or by rem,
+// compared in lower case as written. Only the two characters after the
+// number count (three for rem).
 // A zero needs no unit: "0", "-0", "0.0" and ".0" are lengths too.
 bool isLength(std::string_view text);
 

@@ -17,6 +17,7 @@
 
 #include "base/bytes.h"
 #include "base/result.h"
+#include "css/kept_text.h"
 #include "css/parser.h"
 #include "import/limits.h"
 #include "import/text_decoding.h"
@@ -87,7 +88,9 @@ void CssImporter::run() {
     // The memo of mapped records stays until the block is written: the
     // store refers to it.
     sheet_.finishReading();
+    resolver_.emplace(sheet_, declarationDispatch());
     for (std::size_t i = 0; i < sheet_.nameCount(); ++i) convertName(i);
+    resolver_.reset();
     sheet_.release();
     finishBlock();
     memo_.release();
@@ -146,8 +149,12 @@ void CssImporter::convertName(std::size_t index) {
         packed_.addShared(memo_.shared(probe), record_.get() + RECORD_FIXED_BYTES, recordBytes_ - RECORD_FIXED_BYTES, n);
         return;
     } else {
-        sheet_.resolve(index, values_);
-        MapContext ctx(sheet_, index, values_, *this, wideScratch_, &valueCache_);
+        // Values the resolver read from substitutions lie in its own
+        // buffer, which the next name reuses: the cache, which knows texts
+        // by where they lie, is not for them.
+        const bool substituted = resolver_->resolve(index, values_);
+        MapContext ctx(sheet_, index, values_, *this, wideScratch_, substituted ? nullptr : &valueCache_,
+                       resolver_->rootFontPixels());
         mapDeclarations(ctx);
         if (probe.key == RecordMemo::NONE)
             memo_.note(probe, key);

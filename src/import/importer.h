@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "import/name_set.h"
 #include "import/packed_records.h"
 #include "import/record_memo.h"
+#include "model/custom_properties.h"
 #include "model/stylesheet.h"
 #include "platform/platform.h"
 
@@ -61,6 +63,7 @@ private:
     std::uint32_t recordCount_ = 0;        // header field: records produced
 
     Stylesheet sheet_;                     // the parsed text
+    std::optional<StyleResolver> resolver_;  // its names' resolution, while the records are made
     StyleValues values_;                   // the resolution of the current record's name
     ValueCache valueCache_;                // parses of sheet_'s value texts, over all records
     RecordFixedPart fixed_;                // fixed part of the record being built

@@ -22,14 +22,15 @@ namespace qm {
 // ---- Context and shared helpers ---------------------------------------------
 
 MapContext::MapContext(const Stylesheet& sheet, std::size_t nameIndex, const StyleValues& values, RecordBuilder& out_,
-                       std::u16string& wideScratch, ValueCache* cache)
+                       std::u16string& wideScratch, ValueCache* cache, double rootPixels)
     : out(out_),
       rec(out_.fixedPart()),
       wide(wideScratch),
       sheet_(sheet),
       nameIndex_(nameIndex),
       values_(values),
-      cache_(cache) {}
+      cache_(cache),
+      rootPixels_(rootPixels) {}
 
 BoxDeclarations MapContext::boxDeclarations() {
     // The shorthands that set several sides, or a width and a line at once;
@@ -42,6 +43,7 @@ BoxDeclarations MapContext::boxDeclarations() {
     if (orderedBoxes_ == 0) {
         BoxDeclarations resolved(values_);
         resolved.setCache(cache_);
+        resolved.setRootPixels(rootPixels_);
         return resolved;
     }
     if (!orderedLoaded_) {
@@ -51,6 +53,7 @@ BoxDeclarations MapContext::boxDeclarations() {
     // The ordered declarations are views of the same texts.
     BoxDeclarations ordered(values_, &ordered_);
     ordered.setCache(cache_);
+    ordered.setRootPixels(rootPixels_);
     return ordered;
 }
 
@@ -410,7 +413,8 @@ void mapCharacter(MapContext& ctx) {
 
     std::string_view size = ctx.valueTextOf(PROP_FONT_SIZE);
     if (!size.empty()) {
-        const CssValue v = parseValue(size);
+        CssValue v = parseValue(size);
+        static_cast<Length&>(v) = remInPixels(v, ctx.rootPixels());
         std::int64_t height = 0;  // 64 bits: the negation of INT32_MIN twips must not overflow
         std::int32_t twips = 0;
         if (lengthInTwips(v, twips)) {

@@ -217,10 +217,15 @@ public:
     // Parses of the value texts handed to f, through cache when one is set.
     void setCache(ValueCache* cache) { cache_ = cache; }
     ValueCache* cache() const { return cache_; }
-    Length lengthOf(std::string_view text) const { return cache_ ? cache_->length(text) : parseLength(text); }
+    Length lengthOf(std::string_view text) const {
+        return remInPixels(cache_ ? cache_->length(text) : parseLength(text), rootPixels_);
+    }
+    // The size of 1rem in pixels.
+    void setRootPixels(double px) { rootPixels_ = px; }
 
 private:
     ValueCache* cache_ = nullptr;
+    double rootPixels_ = 16;
     const StyleValues* values_;                  // the resolved values
     const Stylesheet::Declarations* ordered_;    // and the ordered declarations, or null
 };
@@ -234,8 +239,9 @@ public:
     // face-name conversion costs no allocation per record. With a cache,
     // whose lifetime the sheet's texts outlast unchanged, the parses of
     // value texts go through it.
+    // rootPixels is the size of 1rem.
     MapContext(const Stylesheet& sheet, std::size_t nameIndex, const StyleValues& values, RecordBuilder& out,
-               std::u16string& wideScratch, ValueCache* cache = nullptr);
+               std::u16string& wideScratch, ValueCache* cache = nullptr, double rootPixels = 16);
 
     RecordBuilder& out;         // appends entries to the record
     RecordView rec;             // the record's fixed part
@@ -255,7 +261,10 @@ public:
     // Parses of value texts (parseColor, parseLength). Keywords need no
     // cache: their lookup costs about what the cache's would.
     ColorRef colorOf(std::string_view text) const { return cache_ ? cache_->color(text) : parseColor(text); }
-    Length lengthOf(std::string_view text) const { return cache_ ? cache_->length(text) : parseLength(text); }
+    Length lengthOf(std::string_view text) const {
+        return remInPixels(cache_ ? cache_->length(text) : parseLength(text), rootPixels_);
+    }
+    double rootPixels() const { return rootPixels_; }
     // The declarations the box operations read (see BoxDeclarations). The
     // ordered list is fetched once per record, only when it is needed.
     BoxDeclarations boxDeclarations();
@@ -271,6 +280,7 @@ private:
     std::size_t nameIndex_;                // the number of the record's name
     const StyleValues& values_;            // and its resolution
     ValueCache* cache_;                    // parses of the sheet's value texts
+    double rootPixels_;                    // 1rem
     Stylesheet::Declarations ordered_;     // the name's ordered declarations, once loaded
     bool orderedLoaded_ = false;           // ordered_ is filled
     int orderedBoxes_ = -1;                // the box operations need the ordered declarations; -1 not known yet

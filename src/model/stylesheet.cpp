@@ -94,6 +94,27 @@ void Stylesheet::add(PropertyId id, std::string_view value) {
     entries_.push_back(Entry{offset, static_cast<std::uint32_t>(value.size()), id, important_});
 }
 
+void Stylesheet::addCustom(std::string_view name, std::string_view value) {
+    if (!pieceOpen_) beginPiece();
+    const std::uint32_t offset = offset32(values_.size());
+    offset32(values_.size() + name.size() + 1 + value.size());
+    values_.append(name.data(), name.size());
+    values_.push_back(':');
+    values_.append(value.data(), value.size());
+    entries_.push_back(Entry{offset, static_cast<std::uint32_t>(name.size() + 1 + value.size()), PROP_UNKNOWN,
+                             important_, KIND_CUSTOM});
+    keptText_ = true;
+}
+
+void Stylesheet::addDeferred(PropertyId id, std::string_view value) {
+    if (!pieceOpen_) beginPiece();
+    const std::uint32_t offset = offset32(values_.size());
+    offset32(values_.size() + value.size());
+    values_.append(value.data(), value.size());
+    entries_.push_back(Entry{offset, static_cast<std::uint32_t>(value.size()), id, important_, KIND_DEFERRED});
+    keptText_ = true;
+}
+
 void Stylesheet::beginPiece() {
     if (pieceOpen_) closePiece();
     pieceOpen_ = true;

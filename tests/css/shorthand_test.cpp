@@ -136,7 +136,7 @@ TEST(Shorthand, Font) {
         {"font", "12px /1.5 Arial", "font-size: 12px\nline-height: 1.5\nfont-family: Arial\n"},
         {"font", "12/normal Arial", "font-size: 12\nline-height: normal\nfont-family: Arial\n"},
         {"font", "0/0 a", "font-size: 0\nline-height: 0\nfont-family: a\n"},
-        {"font", "1rem/1.5 -apple-system, sans-serif", "line-height: 1.5\nfont-family: -apple-system\n"},
+        {"font", "1rem/1.5 -apple-system, sans-serif", "font-size: 1rem\nline-height: 1.5\nfont-family: -apple-system\n"},
         {"font", "inherit", ""},
         // Keywords and sizes are judged and stored lower-cased.
         {"font", "Italic SMALL-CAPS BOLD 12PT Arial",

@@ -1,0 +1,44 @@
+// Custom properties and var() declarations on their way into the sheet.
+#include "css/kept_text.h"
+
+#include "base/text.h"
+#include "css/shorthand.h"
+
+namespace qm {
+
+namespace {
+
+std::string_view trimmedBoth(std::string_view text) {
+    while (!text.empty() && isSpace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    return trimmedRight(text);
+}
+
+class Dispatch final : public DeclarationExpander {
+public:
+    void expand(DeclarationSink& out, PropertyId id, std::string_view value) const override {
+        if (const char* name = propertyNameById(id)) dispatchDeclaration(out, name, value);
+    }
+};
+
+}  // namespace
+
+bool keptAsText(std::string_view name, std::string_view value) {
+    return isCustomPropertyName(name) || findVar(value) != std::string_view::npos;
+}
+
+void readDeclaration(Stylesheet& sheet, std::string_view name, std::string_view value) {
+    if (isCustomPropertyName(name)) {
+        sheet.addCustom(name, trimmedBoth(value));
+    } else if (findVar(value) == std::string_view::npos) {
+        dispatchDeclaration(sheet, name, value);
+    } else if (const PropertyId id = propertyIdByName(name); id != PROP_UNKNOWN) {
+        sheet.addDeferred(id, trimmedBoth(value));
+    }
+}
+
+const DeclarationExpander& declarationDispatch() {
+    static const Dispatch dispatch;
+    return dispatch;
+}
+
+}  // namespace qm

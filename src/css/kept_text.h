@@ -1,0 +1,25 @@
+// Declarations the reader keeps as text for the resolution of names:
+// custom properties, and declarations whose value holds var(), which can
+// only be read once the custom properties they name are known.
+#pragma once
+
+#include <string_view>
+
+#include "model/custom_properties.h"
+#include "model/stylesheet.h"
+
+namespace qm {
+
+// Whether the pair is a custom property or holds var(): it is then kept as
+// text, not dispatched.
+bool keptAsText(std::string_view name, std::string_view value);
+
+// Reads one name and value pair into sheet: a custom property (its value
+// trimmed) or a declaration of a known property holding var() is kept as
+// text; any other pair goes to the dispatch.
+void readDeclaration(Stylesheet& sheet, std::string_view name, std::string_view value);
+
+// The dispatch, for the substituted text of a declaration kept as text.
+const DeclarationExpander& declarationDispatch();
+
+}  // namespace qm
