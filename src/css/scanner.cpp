@@ -284,6 +284,12 @@ bool Scanner::chunkHasText() const {
     return false;
 }
 
+bool Scanner::chunkHasNonBlank() const {
+    for (char c : chunk())
+        if (c != ' ' && !isControl(static_cast<unsigned char>(c))) return true;
+    return false;
+}
+
 void Scanner::scanChunk() {
     inPlace_ = false;
     const std::size_t n = sourceText.size();

@@ -125,13 +125,7 @@ void applyBoxSides(DeclarationSink& out, const SideWords& words, const BoxFamily
 }
 
 // The width text of a border-width keyword: borderWidthPx gives 2, 4 or 6.
-std::string_view pixels(int n) {
-    switch (n) {
-    case 2: return "2px";
-    case 4: return "4px";
-    default: return "6px";
-    }
-}
+std::string_view pixels(int n) { return borderWidthText(n); }
 
 // A word that opens with a number is a size (with a line height behind a
 // "/"), whether or not the gate takes its unit: no family name starts so.
@@ -271,6 +265,11 @@ void expandListStyle(DeclarationSink& out, std::string_view value) {
 //   family := "'" name-up-to-"'" | '"' name-up-to-'"' | name-up-to-","
 // The name may end at the end of the value; it is trimmed on the right.
 void expandFontFamily(DeclarationSink& out, std::string_view value) {
+    // A list that holds a function anywhere gives no face.
+    if (holdsFunction(value)) {
+        out.reject(PROP_FONT_FAMILY, trimmedRight(value));
+        return;
+    }
     const std::size_t n = value.size();
     std::size_t pos = 0;
     while (pos < n && value[pos] == ' ') ++pos;

@@ -71,6 +71,10 @@ void addLonghand(DeclarationSink& out, std::string_view name, std::string_view v
 
 void addLonghand(DeclarationSink& out, PropertyId id, std::string_view value) {
     value = trimmedRight(value);
+    // A border-width keyword is the width it stands for, as the shorthands
+    // write it.
+    if (id >= PROP_BORDER_TOP_WIDTH && id <= PROP_BORDER_LEFT_WIDTH)
+        if (const int px = borderWidthPx(value)) value = borderWidthText(px);
     if (isValueAccepted(id, value))
         out.add(id, value);
     else
@@ -81,7 +85,8 @@ bool isValueAccepted(PropertyId id, std::string_view value) {
     if (isCascadeKeyword(value)) return false;
     // Rows that look at the value as written.
     switch (id) {
-    case PROP_FONT_FAMILY:
+    // A function (var(), env(), any name() left in the text) is no face.
+    case PROP_FONT_FAMILY: return !holdsFunction(value);
     case PROP_TEXT_DECORATION: return true;
     case PROP_QUOTES: return !value.empty();
     default: break;
@@ -276,6 +281,30 @@ int borderWidthPx(std::string_view text) {
     for (int i = 0; i < 3; ++i)
         if (lower.view() == kBorderWidthKeywords[i]) return 2 * i + 2;
     return 0;
+}
+
+std::string_view borderWidthText(int px) {
+    switch (px) {
+    case 2: return "2px";
+    case 4: return "4px";
+    default: return "6px";
+    }
+}
+
+bool holdsFunction(std::string_view text) {
+    char quote = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '(' && i > 0) {
+            const auto b = static_cast<unsigned char>(text[i - 1]);
+            if (isAlnum(b) || b == '-' || b == '_') return true;
+        }
+    }
+    return false;
 }
 
 std::size_t wordEnd(std::string_view text, std::size_t pos) {

@@ -62,6 +62,12 @@ bool isBorderStyle(std::string_view text);
 
 // 2, 4 or 6 for thin, medium or thick in any letter case; 0 otherwise.
 int borderWidthPx(std::string_view text);
+// The width text of those pixels ("2px", "4px", "6px").
+std::string_view borderWidthText(int px);
+
+// Whether text holds a function: a name directly followed by "(" outside
+// quoted strings.
+bool holdsFunction(std::string_view text);
 
 // The end of the word at pos: the first space outside parentheses, or the
 // text's end.
