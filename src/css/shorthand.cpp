@@ -89,6 +89,10 @@ void applyBoxSides(DeclarationSink& out, const SideWords& words, const BoxFamily
     for (std::size_t i = 0; i < count; ++i) {
         value[i] = trimmedRight(words[i]);
         accepted[i] = isValueAccepted(family.side[SIDE_TOP], value[i]);
+        // A border-width keyword is the width it stands for, as in
+        // addLonghand.
+        if (family.side[SIDE_TOP] == PROP_BORDER_TOP_WIDTH)
+            if (const int px = borderWidthPx(value[i])) value[i] = borderWidthText(px);
     }
     auto send = [&](BoxSide side, std::size_t word) {
         if (accepted[word])

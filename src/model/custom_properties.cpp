@@ -137,30 +137,54 @@ bool StyleResolver::resolve(std::size_t index, StyleValues& out) {
         return false;
     }
     rules_.clear();
-    sheet_.forEachRuleOf(index, [this](std::uint32_t rule) { rules_.push_back(rule); });
-    const bool kept = resolveRules(index, true, out);
-    if (!kept) sheet_.resolve(index, out);
-    return kept;
+    bool keeps = false;
+    sheet_.forEachRuleOf(index, [&](std::uint32_t rule) {
+        rules_.push_back(rule);
+        keeps = keeps || sheet_.ruleHasKeptText(rule);
+    });
+    if (!keeps) {
+        sheet_.resolve(index, out);
+        return false;
+    }
+    return resolveRules(index, true, out);
 }
 
-// Resolves the declarations of rules_ into out; returns false (and leaves
-// out alone) when they hold no deferred declaration.
+// Resolves the declarations of rules_ (those of name index) into out;
+// returns false when every value is a text that lasts as long as the
+// resolver (the sheet's, or a substitution that depends on the root scope
+// alone).
 bool StyleResolver::resolveRules(std::size_t index, bool ownScope, StyleValues& out) {
-    bool deferred = false;
-    own_.clear();
-    ownTexts_.clear();
+    bool deferred = false, custom = false;
     for (const std::uint32_t rule : rules_)
         sheet_.forEachDeclarationOfRule(rule, [&](const Stylesheet::DeclarationView& d) {
-            if (d.kind == Stylesheet::KIND_CUSTOM && ownScope) define(own_, d.text, d.important);
+            custom = custom || d.kind == Stylesheet::KIND_CUSTOM;
             deferred = deferred || d.kind == Stylesheet::KIND_DEFERRED;
         });
-    if (!deferred && index != ResolutionObserver::ROOT) return false;
+    if (!deferred && index != ResolutionObserver::ROOT) {
+        sheet_.resolve(index, out);
+        return false;
+    }
+
+    // Clearing a map empties all its buckets: one that a large scope made
+    // large is replaced instead, so that the next names do not pay for it.
+    if (own_.bucket_count() > 64)
+        Scope().swap(own_);
+    else if (!own_.empty())
+        own_.clear();
+    ownTexts_.clear();
+    const bool hasOwn = ownScope && custom;
+    if (hasOwn)
+        for (const std::uint32_t rule : rules_)
+            sheet_.forEachDeclarationOfRule(rule, [&](const Stylesheet::DeclarationView& d) {
+                if (d.kind == Stylesheet::KIND_CUSTOM) define(own_, d.text, d.important);
+            });
 
     taken_.clear();
     kept_.clear();
     importantSeen_ = {};
     Builder text;
     Collector collector(kept_);
+    bool ownTexts = false;
     for (const std::uint32_t rule : rules_)
         sheet_.forEachDeclarationOfRule(rule, [&](const Stylesheet::DeclarationView& d) {
             if (d.kind == Stylesheet::KIND_LONGHAND) {
@@ -168,9 +192,22 @@ bool StyleResolver::resolveRules(std::size_t index, bool ownScope, StyleValues& 
                 return;
             }
             if (d.kind != Stylesheet::KIND_DEFERRED) return;
+            // Without an own scope the declaration reads the same for every
+            // name: it is read once.
+            const Expansion* e = hasOwn ? nullptr : rootOnly(d);
+            if (e) {
+                if (observer_) {
+                    if (e->ok)
+                        observer_->substituted(index, d.id, d.text, e->text, e->longhands.size());
+                    else
+                        observer_->unresolved(index, d.id, d.text, e->why, e->name);
+                }
+                for (const auto& [id, value] : e->longhands) take(id, value, d.important, false);
+                return;
+            }
             text.text.clear();
             text.pieces = 0;
-            const Outcome o = expand(d.text, 1, MOST_VAR_LEVELS, ownScope, text);
+            const Outcome o = expand(d.text, 1, MOST_VAR_LEVELS, hasOwn, text);
             if (o.kind != OK) {
                 if (observer_) observer_->unresolved(index, d.id, d.text, o.why, o.name);
                 return;
@@ -181,8 +218,15 @@ bool StyleResolver::resolveRules(std::size_t index, bool ownScope, StyleValues& 
             for (const Collector::Item& item : collector.items) {
                 taken_.push_back(Taken{item.id, true, {}, item.offset, item.length});
                 take(item.id, {}, d.important, true);
+                ownTexts = true;
             }
         });
+    if (!ownTexts && index != ResolutionObserver::ROOT) {
+        // Every value lasts: the sheet's resolution needs no copy of them.
+        out.clear();
+        for (const Taken& t : taken_) out.set(t.id, t.sheetText);
+        return false;
+    }
     ordered_.clear();
     out.clear();
     for (const Taken& t : taken_) {
@@ -191,6 +235,37 @@ bool StyleResolver::resolveRules(std::size_t index, bool ownScope, StyleValues& 
         out.set(t.id, value);
     }
     return true;
+}
+
+// The reading of a deferred declaration against the root scope alone,
+// made once and kept, or null when the bound of kept texts is reached.
+const StyleResolver::Expansion* StyleResolver::rootOnly(const Stylesheet::DeclarationView& d) {
+    const auto found = expansions_.find(d.text.data());
+    if (found != expansions_.end() && found->second.written.size() == d.text.size() && found->second.id == d.id)
+        return &found->second;
+    if (expansionBytes_ >= MOST_KEPT_BYTES) return nullptr;
+    Builder text;
+    const Outcome o = expand(d.text, 1, MOST_VAR_LEVELS, false, text);
+    Expansion e;
+    e.id = d.id;
+    e.written = d.text;
+    e.ok = o.kind == OK;
+    e.why = o.why;
+    e.name = o.name;
+    if (e.ok) {
+        std::string values;
+        Collector collector(values);
+        expander_.expand(collector, d.id, text.text);
+        expansionTexts_.push_back(std::move(text.text));
+        e.text = expansionTexts_.back();
+        expansionTexts_.push_back(std::move(values));
+        const std::string& stored = expansionTexts_.back();
+        for (const Collector::Item& item : collector.items)
+            e.longhands.emplace_back(item.id, std::string_view(stored).substr(item.offset, item.length));
+        expansionBytes_ += e.text.size() + stored.size();
+    }
+    auto [it, fresh] = expansions_.insert_or_assign(d.text.data(), std::move(e));
+    return &it->second;
 }
 
 // The cascade of one name: an important declaration is replaced only by a

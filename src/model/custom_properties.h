@@ -92,8 +92,9 @@ public:
     // declarations kept as text substituted and read. Returns true when
     // some values are the resolver's own texts, which last until the next
     // call; ordered() then holds the name's declarations in the order of
-    // Stylesheet::declarationsFor. Returns false when the values are views
-    // into the sheet, as resolve gives them.
+    // Stylesheet::declarationsFor. Returns false when every value lasts
+    // as long as the resolver: views into the sheet, as resolve gives them,
+    // or substitutions that depend on the root scope alone, kept once.
     bool resolve(std::size_t index, StyleValues& out);
     const Stylesheet::Declarations& ordered() const { return ordered_; }
 
@@ -134,6 +135,20 @@ private:
         bool append(std::string_view piece);
     };
 
+    // A deferred declaration read against the root scope alone.
+    struct Expansion {
+        PropertyId id = PROP_UNKNOWN;
+        std::string_view written;
+        bool ok = false;
+        Unresolved why = Unresolved::UNDEFINED;  // not ok: why, and the custom property
+        std::string_view name;
+        std::string_view text;                  // ok: the substituted text
+        std::vector<std::pair<PropertyId, std::string_view>> longhands;  // ok: what it gave
+    };
+    // The most bytes of such readings kept; beyond, each is read anew.
+    static constexpr std::size_t MOST_KEPT_BYTES = std::size_t(1) << 22;
+    const Expansion* rootOnly(const Stylesheet::DeclarationView& d);
+
     static void define(Scope& scope, std::string_view custom, bool important);
     bool resolveRules(std::size_t index, bool ownScope, StyleValues& out);
     Outcome expand(std::string_view text, int level, int most, bool own, Builder& out);
@@ -151,6 +166,9 @@ private:
     std::deque<std::string> ownTexts_;    // substituted own-scope values of the name being resolved
     std::uint32_t frames_ = 0;            // substitutions under way
     std::vector<std::uint32_t> rules_;    // of the name being resolved
+    std::unordered_map<const char*, Expansion> expansions_;  // by where the declaration's text lies
+    std::deque<std::string> expansionTexts_;  // their texts
+    std::size_t expansionBytes_ = 0;
     double rootPixels_ = 16;
 
     // The taken declarations of the name being resolved: a view into the

@@ -37,8 +37,12 @@ TEST(Shorthand, BoxSides) {
         {"margin", "'1px 2px'", "margin-top: 1px\nmargin-bottom: 1px\nmargin-right: 2px\nmargin-left: 2px\n"},
         // One bad word loses only its sides.
         {"padding", "1px auto", "padding-top: 1px\npadding-bottom: 1px\n"},
+        // Width keywords are the widths they stand for, as in the border
+        // shorthands.
         {"border-width", "thin medium",
-         "border-top-width: thin\nborder-bottom-width: thin\nborder-right-width: medium\nborder-left-width: medium\n"},
+         "border-top-width: 2px\nborder-bottom-width: 2px\nborder-right-width: 4px\nborder-left-width: 4px\n"},
+        {"border-left-width", "THICK", "border-left-width: 6px\n"},
+        {"outline-width", "thin", "outline-width: thin\n"},
         {"border-style", "solid none dotted",
          "border-top-style: solid\nborder-right-style: none\nborder-left-style: none\nborder-bottom-style: dotted\n"},
         {"border-color", "red #FFF",
