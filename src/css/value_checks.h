@@ -84,12 +84,13 @@ void forEachWord(std::string_view text, F&& f) {
     if (!text.empty() && isQuote(text.front()) && isQuote(text.back()))
         text = text.size() == 1 ? std::string_view() : text.substr(1, text.size() - 2);
     std::size_t pos = 0;
+    // A space inside parentheses does not cut: rgb(13 110 253) and
+    // rgb(1, 2, 3) are one word each.
+    const bool parentheses = text.find('(') != std::string_view::npos;
     for (;;) {
         std::size_t space = text.find(' ', pos);
         if (space == std::string_view::npos) space = text.size();
-        // A space inside parentheses does not cut: rgb(13 110 253) and
-        // rgb(1, 2, 3) are one word each.
-        if (space < text.size() && text.substr(pos, space - pos).find('(') != std::string_view::npos)
+        if (parentheses && space < text.size() && text.substr(pos, space - pos).find('(') != std::string_view::npos)
             space = wordEnd(text, pos);
         f(text.substr(pos, space - pos));
         pos = space + 1;

@@ -2,6 +2,7 @@
 #include "model/custom_properties.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/text.h"
 #include "model/value.h"
@@ -89,6 +90,20 @@ public:
 private:
     std::string& texts_;
 };
+
+std::string_view StyleResolver::Texts::keep(std::string_view text) {
+    if (text.empty()) return {};
+    if (text.size() > room_ - used_) {
+        room_ = std::max(BLOCK, text.size());
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(room_));
+        if (blocks_.size() == 1) firstRoom_ = room_;
+        used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    std::memcpy(at, text.data(), text.size());
+    used_ += text.size();
+    return std::string_view(at, text.size());
+}
 
 bool StyleResolver::Builder::append(std::string_view piece) {
     if (piece.empty()) return true;
@@ -240,32 +255,37 @@ bool StyleResolver::resolveRules(std::size_t index, bool ownScope, StyleValues& 
 // The reading of a deferred declaration against the root scope alone,
 // made once and kept, or null when the bound of kept texts is reached.
 const StyleResolver::Expansion* StyleResolver::rootOnly(const Stylesheet::DeclarationView& d) {
-    const auto found = expansions_.find(d.text.data());
-    if (found != expansions_.end() && found->second.written.size() == d.text.size() && found->second.id == d.id)
-        return &found->second;
+    // Known by the text: a declaration written again in another rule is
+    // the same reading. The property is part of the key: each property has
+    // an entry of its own under its texts.
+    const auto found = expansions_.find(d.text);
+    for (const Expansion* e = found == expansions_.end() ? nullptr : &found->second; e; e = e->next)
+        if (e->id == d.id) return e;
     if (expansionBytes_ >= MOST_KEPT_BYTES) return nullptr;
-    Builder text;
-    const Outcome o = expand(d.text, 1, MOST_VAR_LEVELS, false, text);
+    scratch_.text.clear();
+    scratch_.pieces = 0;
+    const Outcome o = expand(d.text, 1, MOST_VAR_LEVELS, false, scratch_);
     Expansion e;
     e.id = d.id;
-    e.written = d.text;
     e.ok = o.kind == OK;
     e.why = o.why;
     e.name = o.name;
     if (e.ok) {
-        std::string values;
-        Collector collector(values);
-        expander_.expand(collector, d.id, text.text);
-        expansionTexts_.push_back(std::move(text.text));
-        e.text = expansionTexts_.back();
-        expansionTexts_.push_back(std::move(values));
-        const std::string& stored = expansionTexts_.back();
+        values_.clear();
+        Collector collector(values_);
+        expander_.expand(collector, d.id, scratch_.text);
+        e.text = rootTexts_.keep(scratch_.text);
+        const std::string_view stored = rootTexts_.keep(values_);
         for (const Collector::Item& item : collector.items)
-            e.longhands.emplace_back(item.id, std::string_view(stored).substr(item.offset, item.length));
+            e.longhands.emplace_back(item.id, stored.substr(item.offset, item.length));
         expansionBytes_ += e.text.size() + stored.size();
     }
-    auto [it, fresh] = expansions_.insert_or_assign(d.text.data(), std::move(e));
-    return &it->second;
+    if (found == expansions_.end()) return &expansions_.emplace(d.text, std::move(e)).first->second;
+    // Another property under the same text: a node of its own, chained.
+    extraExpansions_.push_back(std::move(e));
+    extraExpansions_.back().next = found->second.next;
+    found->second.next = &extraExpansions_.back();
+    return &extraExpansions_.back();
 }
 
 // The cascade of one name: an important declaration is replaced only by a
@@ -324,7 +344,7 @@ StyleResolver::Outcome StyleResolver::expand(std::string_view text, int level, i
         Outcome found{SOFT, Unresolved::UNDEFINED, name, 0, 0};
         Var* v = nullptr;
         bool inOwn = false;
-        if (own) {
+        if (own && !own_.empty()) {
             const auto it = own_.find(name);
             if (it != own_.end()) {
                 v = &it->second;
@@ -381,9 +401,7 @@ StyleResolver::Outcome StyleResolver::evaluate(Var& v, std::string_view name, in
         if (text.pieces == 1) {
             v.value = text.last;  // a text of the sheet or of a property substituted before
         } else {
-            std::deque<std::string>& store = own ? ownTexts_ : rootTexts_;
-            store.push_back(std::move(text.text));
-            v.value = store.back();
+            v.value = (own ? ownTexts_ : rootTexts_).keep(text.text);
         }
         return o;
     }

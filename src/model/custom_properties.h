@@ -21,7 +21,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -118,6 +120,27 @@ private:
     };
     using Scope = std::unordered_map<std::string_view, Var>;
 
+    // Texts that stay in place as long as the resolver: blocks that are
+    // filled and never moved.
+    class Texts {
+    public:
+        std::string_view keep(std::string_view text);
+        // Forgets every text; the first block stays for the next ones.
+        void clear() {
+            if (blocks_.size() > 1 || firstRoom_ > BLOCK) {
+                blocks_.clear();
+                room_ = firstRoom_ = 0;
+            }
+            used_ = 0;
+        }
+
+    private:
+        static constexpr std::size_t BLOCK = 16384;
+        std::vector<std::unique_ptr<char[]>> blocks_;
+        std::size_t used_ = 0, room_ = 0;  // of the last block
+        std::size_t firstRoom_ = 0;
+    };
+
     enum Kind : std::uint8_t { OK, SOFT, HARD };
     struct Outcome {
         Kind kind = OK;
@@ -138,7 +161,7 @@ private:
     // A deferred declaration read against the root scope alone.
     struct Expansion {
         PropertyId id = PROP_UNKNOWN;
-        std::string_view written;
+        Expansion* next = nullptr;              // another property's under the same text
         bool ok = false;
         Unresolved why = Unresolved::UNDEFINED;  // not ok: why, and the custom property
         std::string_view name;
@@ -162,13 +185,15 @@ private:
     ResolutionObserver* observer_;
     Scope root_;                          // the root scope
     Scope own_;                           // the own scope of the name being resolved
-    std::deque<std::string> rootTexts_;   // substituted root-scope values
-    std::deque<std::string> ownTexts_;    // substituted own-scope values of the name being resolved
+    Texts rootTexts_;                     // substituted root-scope values, and readings against them
+    Texts ownTexts_;                      // substituted own-scope values of the name being resolved
     std::uint32_t frames_ = 0;            // substitutions under way
     std::vector<std::uint32_t> rules_;    // of the name being resolved
-    std::unordered_map<const char*, Expansion> expansions_;  // by where the declaration's text lies
-    std::deque<std::string> expansionTexts_;  // their texts
+    std::unordered_map<std::string_view, Expansion> expansions_;  // by the declaration's text
+    std::deque<Expansion> extraExpansions_;
     std::size_t expansionBytes_ = 0;
+    Builder scratch_;                     // the substitution of the declaration being read
+    std::string values_;                  // the longhands it gave
     double rootPixels_ = 16;
 
     // The taken declarations of the name being resolved: a view into the
