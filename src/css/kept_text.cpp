@@ -2,6 +2,7 @@
 #include "css/kept_text.h"
 
 #include "base/text.h"
+#include "css/parser.h"
 #include "css/shorthand.h"
 
 namespace qm {
@@ -39,6 +40,18 @@ void readDeclaration(Stylesheet& sheet, std::string_view name, std::string_view 
 const DeclarationExpander& declarationDispatch() {
     static const Dispatch dispatch;
     return dispatch;
+}
+
+void observeResolution(const char* text, ResolutionObserver& observer) {
+    Stylesheet sheet;
+    if (parseStyleSheet(text, sheet) != 0) return;
+    sheet.finishReading();
+    StyleResolver resolver(sheet, declarationDispatch(), &observer);
+    StyleValues values;
+    for (std::size_t i = 0; i < sheet.nameCount(); ++i) {
+        observer.resolving(i, sheet.name(i));
+        resolver.resolve(i, values);
+    }
 }
 
 }  // namespace qm

@@ -22,4 +22,11 @@ void readDeclaration(Stylesheet& sheet, std::string_view name, std::string_view 
 // The dispatch, for the substituted text of a declaration kept as text.
 const DeclarationExpander& declarationDispatch();
 
+// Reads NUL-terminated narrow CSS text and resolves every name, in the
+// order of the import's records, telling observer of each declaration kept
+// as text: what it was substituted into and how many longhands that gave,
+// or why it could not be. The root scope's own resolution comes first,
+// under ResolutionObserver::ROOT. Empty text tells nothing.
+void observeResolution(const char* text, ResolutionObserver& observer);
+
 }  // namespace qm

@@ -81,6 +81,9 @@ public:
     // it came to grief on (empty for SYNTAX).
     virtual void unresolved(std::size_t nameIndex, PropertyId id, std::string_view written, Unresolved why,
                             std::string_view customName) = 0;
+    // Before the declarations of a name, when every name is resolved for
+    // an observer (observeResolution).
+    virtual void resolving(std::size_t /*nameIndex*/, std::string_view /*name*/) {}
 };
 
 class StyleResolver {
