@@ -27,7 +27,7 @@ bool keptAsText(std::string_view name, std::string_view value) {
     return isCustomPropertyName(name) || findVar(value) != std::string_view::npos;
 }
 
-void readDeclaration(Stylesheet& sheet, std::string_view name, std::string_view value) {
+void keepDeclaration(Stylesheet& sheet, std::string_view name, std::string_view value) {
     if (isCustomPropertyName(name)) {
         sheet.addCustom(name, trimmedBoth(value));
     } else if (findVar(value) == std::string_view::npos) {

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "css/shorthand.h"
 #include "model/custom_properties.h"
 #include "model/stylesheet.h"
 
@@ -17,7 +18,15 @@ bool keptAsText(std::string_view name, std::string_view value);
 // Reads one name and value pair into sheet: a custom property (its value
 // trimmed) or a declaration of a known property holding var() is kept as
 // text; any other pair goes to the dispatch.
-void readDeclaration(Stylesheet& sheet, std::string_view name, std::string_view value);
+void keepDeclaration(Stylesheet& sheet, std::string_view name, std::string_view value);
+inline void readDeclaration(Stylesheet& sheet, std::string_view name, std::string_view value) {
+    // Most values hold no parenthesis at all, and most names are no custom
+    // property's.
+    if (value.find('(') == std::string_view::npos && !isCustomPropertyName(name))
+        dispatchDeclaration(sheet, name, value);
+    else
+        keepDeclaration(sheet, name, value);
+}
 
 // The dispatch, for the substituted text of a declaration kept as text.
 const DeclarationExpander& declarationDispatch();

@@ -292,6 +292,7 @@ std::string_view borderWidthText(int px) {
 }
 
 bool holdsFunction(std::string_view text) {
+    if (text.find('(') == std::string_view::npos) return false;
     char quote = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];

@@ -46,8 +46,6 @@ std::size_t closingParenthesis(std::string_view text, std::size_t from) {
 
 }  // namespace
 
-bool isCustomPropertyName(std::string_view name) { return name.size() > 2 && name[0] == '-' && name[1] == '-'; }
-
 std::size_t findVar(std::string_view text, std::size_t from) {
     for (std::size_t open = text.find('(', from); open != std::string_view::npos; open = text.find('(', open + 1)) {
         if (open < 3 || open - 3 < from) continue;
@@ -146,11 +144,7 @@ void StyleResolver::define(Scope& scope, std::string_view custom, bool important
     it->second.important = important;
 }
 
-bool StyleResolver::resolve(std::size_t index, StyleValues& out) {
-    if (!sheet_.hasKeptText()) {
-        sheet_.resolve(index, out);
-        return false;
-    }
+bool StyleResolver::resolveKept(std::size_t index, StyleValues& out) {
     rules_.clear();
     bool keeps = false;
     sheet_.forEachRuleOf(index, [&](std::uint32_t rule) {

@@ -41,7 +41,9 @@ inline constexpr int MOST_VAR_LEVELS = 16;
 inline constexpr std::size_t LONGEST_SUBSTITUTION = 8192;
 
 // Whether a declaration's name is a custom property's: "--" and more.
-bool isCustomPropertyName(std::string_view name);
+inline bool isCustomPropertyName(std::string_view name) {
+    return name.size() > 2 && name[0] == '-' && name[1] == '-';
+}
 // Where the first "var(" (any letter case) of text at or after from stands
 // that is no part of a longer name, or npos.
 std::size_t findVar(std::string_view text, std::size_t from = 0);
@@ -100,7 +102,13 @@ public:
     // Stylesheet::declarationsFor. Returns false when every value lasts
     // as long as the resolver: views into the sheet, as resolve gives them,
     // or substitutions that depend on the root scope alone, kept once.
-    bool resolve(std::size_t index, StyleValues& out);
+    bool resolve(std::size_t index, StyleValues& out) {
+        if (!sheet_.hasKeptText()) {
+            sheet_.resolve(index, out);
+            return false;
+        }
+        return resolveKept(index, out);
+    }
     const Stylesheet::Declarations& ordered() const { return ordered_; }
 
     // The font size of the root scope in pixels (16 unless it sets one):
@@ -175,6 +183,7 @@ private:
     static constexpr std::size_t MOST_KEPT_BYTES = std::size_t(1) << 22;
     const Expansion* rootOnly(const Stylesheet::DeclarationView& d);
 
+    bool resolveKept(std::size_t index, StyleValues& out);
     static void define(Scope& scope, std::string_view custom, bool important);
     bool resolveRules(std::size_t index, bool ownScope, StyleValues& out);
     Outcome expand(std::string_view text, int level, int most, bool own, Builder& out);

@@ -216,11 +216,6 @@ double rootFontSizePixels(std::string_view fontSize) {
     return std::isfinite(px) && px >= 0 ? px : kDefault;
 }
 
-Length remInPixels(const Length& v, double rootPixels) {
-    if (v.unit != UNIT_REM) return v;
-    return Length{v.number * rootPixels, UNIT_PX};
-}
-
 std::int32_t roundToInt32(double value) {
     if (std::isnan(value)) return 0;
     return saturateToInt32(std::round(value));

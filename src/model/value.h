@@ -48,7 +48,9 @@ double rootFontSizePixels(std::string_view fontSize);
 
 // A rem length as the pixels it is when 1rem is rootPixels; any other as
 // it is.
-Length remInPixels(const Length& v, double rootPixels);
+inline Length remInPixels(const Length& v, double rootPixels) {
+    return v.unit == UNIT_REM ? Length{v.number * rootPixels, UNIT_PX} : v;
+}
 
 // Twips for a number in a unit, truncated toward zero and saturated at the
 // 32-bit range; 0 for em, rem, percent, a bare number and no unit.
