@@ -17,7 +17,7 @@ std::string_view trimmedBoth(std::string_view text) {
 class Dispatch final : public DeclarationExpander {
 public:
     void expand(DeclarationSink& out, PropertyId id, std::string_view value) const override {
-        if (const char* name = propertyNameById(id)) dispatchDeclaration(out, name, value);
+        dispatchDeclaration(out, id, value);
     }
 };
 

@@ -142,7 +142,10 @@ bool startsWithNumber(std::string_view word) {
 }  // namespace
 
 void dispatchDeclaration(DeclarationSink& out, std::string_view name, std::string_view value) {
-    const PropertyId id = propertyIdByName(name);
+    dispatchDeclaration(out, propertyIdByName(name), value);
+}
+
+void dispatchDeclaration(DeclarationSink& out, PropertyId id, std::string_view value) {
     switch (id) {
     case PROP_UNKNOWN: return;
     case PROP_FONT_FAMILY: expandFontFamily(out, value); return;

@@ -4,12 +4,23 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/bytes.h"
 #include "base/text.h"
 #include "model/value.h"
 
 namespace qm {
 
 namespace {
+
+// The bytes that end a custom property's name in var(): white space, ","
+// and ")".
+struct NameEnds {
+    bool ends[256] = {};
+    constexpr NameEnds() {
+        for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r', ',', ')'}) ends[c] = true;
+    }
+};
+constexpr NameEnds kNameEnds;
 
 bool isNameByte(char c) {
     const auto b = static_cast<unsigned char>(c);
@@ -88,6 +99,20 @@ public:
 private:
     std::string& texts_;
 };
+
+std::size_t StyleResolver::NameHash::operator()(std::string_view text) const noexcept {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    std::uint64_t h = HASH_START;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) h = hashStep(h, load64(p + i));
+    if (i < n) {
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, p + i, n - i);
+        h = hashStep(h, tail);
+    }
+    return hashFinish(h, n);
+}
 
 std::string_view StyleResolver::Texts::keep(std::string_view text) {
     if (text.empty()) return {};
@@ -249,18 +274,19 @@ bool StyleResolver::resolveRules(std::size_t index, bool ownScope, StyleValues& 
 // The reading of a deferred declaration against the root scope alone,
 // made once and kept, or null when the bound of kept texts is reached.
 const StyleResolver::Expansion* StyleResolver::rootOnly(const Stylesheet::DeclarationView& d) {
-    // Known by the text: a declaration written again in another rule is
-    // the same reading. The property is part of the key: each property has
-    // an entry of its own under its texts.
-    const auto found = expansions_.find(d.text);
+    // Known by where its text lies: a remembered piece that many rules
+    // share is one declaration. A text's place and length, and the
+    // property, make the key.
+    const auto found = expansions_.find(d.text.data());
     for (const Expansion* e = found == expansions_.end() ? nullptr : &found->second; e; e = e->next)
-        if (e->id == d.id) return e;
+        if (e->id == d.id && e->length == d.text.size()) return e;
     if (expansionBytes_ >= MOST_KEPT_BYTES) return nullptr;
     scratch_.text.clear();
     scratch_.pieces = 0;
     const Outcome o = expand(d.text, 1, MOST_VAR_LEVELS, false, scratch_);
     Expansion e;
     e.id = d.id;
+    e.length = d.text.size();
     e.ok = o.kind == OK;
     e.why = o.why;
     e.name = o.name;
@@ -274,8 +300,8 @@ const StyleResolver::Expansion* StyleResolver::rootOnly(const Stylesheet::Declar
             e.longhands.emplace_back(item.id, stored.substr(item.offset, item.length));
         expansionBytes_ += e.text.size() + stored.size();
     }
-    if (found == expansions_.end()) return &expansions_.emplace(d.text, std::move(e)).first->second;
-    // Another property under the same text: a node of its own, chained.
+    if (found == expansions_.end()) return &expansions_.emplace(d.text.data(), std::move(e)).first->second;
+    // Another declaration at the same place: a node of its own, chained.
     extraExpansions_.push_back(std::move(e));
     extraExpansions_.back().next = found->second.next;
     found->second.next = &extraExpansions_.back();
@@ -315,7 +341,7 @@ StyleResolver::Outcome StyleResolver::expand(std::string_view text, int level, i
         std::size_t p = at + 4;
         while (p < text.size() && isBlank(text[p])) ++p;
         const std::size_t nameStart = p;
-        while (p < text.size() && !isBlank(text[p]) && text[p] != ',' && text[p] != ')') ++p;
+        while (p < text.size() && !kNameEnds.ends[static_cast<unsigned char>(text[p])]) ++p;
         const std::string_view name = text.substr(nameStart, p - nameStart);
         while (p < text.size() && isBlank(text[p])) ++p;
         if (!isCustomPropertyName(name) || p == text.size()) return Outcome{HARD, Unresolved::SYNTAX, name, 0, 0};

@@ -129,7 +129,11 @@ private:
         std::string_view failedName;  // FAILED: the custom property it came to grief on
         std::string_view value;       // DONE: the substituted text
     };
-    using Scope = std::unordered_map<std::string_view, Var>;
+    // Names hashed eight bytes at a step.
+    struct NameHash {
+        std::size_t operator()(std::string_view text) const noexcept;
+    };
+    using Scope = std::unordered_map<std::string_view, Var, NameHash>;
 
     // Texts that stay in place as long as the resolver: blocks that are
     // filled and never moved.
@@ -172,7 +176,8 @@ private:
     // A deferred declaration read against the root scope alone.
     struct Expansion {
         PropertyId id = PROP_UNKNOWN;
-        Expansion* next = nullptr;              // another property's under the same text
+        Expansion* next = nullptr;              // another declaration's at the same place
+        std::size_t length = 0;                 // of the declaration's text
         bool ok = false;
         Unresolved why = Unresolved::UNDEFINED;  // not ok: why, and the custom property
         std::string_view name;
@@ -201,7 +206,7 @@ private:
     Texts ownTexts_;                      // substituted own-scope values of the name being resolved
     std::uint32_t frames_ = 0;            // substitutions under way
     std::vector<std::uint32_t> rules_;    // of the name being resolved
-    std::unordered_map<std::string_view, Expansion> expansions_;  // by the declaration's text
+    std::unordered_map<const char*, Expansion> expansions_;  // by where the declaration's text lies
     std::deque<Expansion> extraExpansions_;
     std::size_t expansionBytes_ = 0;
     Builder scratch_;                     // the substitution of the declaration being read
