@@ -141,10 +141,6 @@ bool startsWithNumber(std::string_view word) {
 
 }  // namespace
 
-void dispatchDeclaration(DeclarationSink& out, std::string_view name, std::string_view value) {
-    dispatchDeclaration(out, propertyIdByName(name), value);
-}
-
 void dispatchDeclaration(DeclarationSink& out, PropertyId id, std::string_view value) {
     switch (id) {
     case PROP_UNKNOWN: return;

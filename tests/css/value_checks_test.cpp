@@ -90,6 +90,11 @@ TEST(ValueChecks, AcceptanceTable) {
         {"float", "left", true},
         {"float", "both", false},
         {"font-family", "anything at all", true},
+        // A function is no face, outside quotes.
+        {"font-family", "var(--f)", false},
+        {"font-family", "Arial, env(x)", false},
+        {"font-family", "\"Face (Bold)\"", true},
+        {"font-family", "Face (Bold)", true},
         {"font-size", "12", true},
         {"font-size", "12pt", true},
         {"font-size", "large", false},
@@ -227,6 +232,7 @@ TEST(ValueChecks, IsLength) {
         {"0", true},     {"-0", true},    {"0.00", true},  {".0", true},    {"0.5", false},
         {"0.0.0", false}, {"10", false},  {"0/0", false},
         {"1ex", false},  {"12e", false},  {"--1px", false}, {"+1px", false},
+        {"1rem", true},  {"-.5rem", true}, {"1re", false}, {"1rex", false}, {"1remx", true}, {"1REM", false},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(isLength(text), expected) << text;
 }
