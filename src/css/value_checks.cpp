@@ -85,8 +85,7 @@ bool isValueAccepted(PropertyId id, std::string_view value) {
     if (isCascadeKeyword(value)) return false;
     // Rows that look at the value as written.
     switch (id) {
-    // A function (var(), env(), any name() left in the text) is no face.
-    case PROP_FONT_FAMILY: return !holdsFunction(value);
+    case PROP_FONT_FAMILY:
     case PROP_TEXT_DECORATION: return true;
     case PROP_QUOTES: return !value.empty();
     default: break;

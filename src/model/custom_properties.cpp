@@ -58,9 +58,16 @@ std::size_t closingParenthesis(std::string_view text, std::size_t from) {
 }  // namespace
 
 std::size_t findVar(std::string_view text, std::size_t from) {
-    for (std::size_t open = text.find('(', from); open != std::string_view::npos; open = text.find('(', open + 1)) {
-        if (open < 3 || open - 3 < from) continue;
-        const std::size_t at = open - 3;
+    for (std::size_t i = text.find_first_of("(\"'", from); i != std::string_view::npos;
+         i = text.find_first_of("(\"'", i + 1)) {
+        if (text[i] != '(') {
+            // A quoted string holds no function.
+            i = text.find(text[i], i + 1);
+            if (i == std::string_view::npos) break;
+            continue;
+        }
+        if (i < 3 || i - 3 < from) continue;
+        const std::size_t at = i - 3;
         if (lowerAscii(text[at]) == 'v' && lowerAscii(text[at + 1]) == 'a' && lowerAscii(text[at + 2]) == 'r' &&
             (at == 0 || !isNameByte(text[at - 1])))
             return at;

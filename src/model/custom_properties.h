@@ -45,7 +45,8 @@ inline bool isCustomPropertyName(std::string_view name) {
     return name.size() > 2 && name[0] == '-' && name[1] == '-';
 }
 // Where the first "var(" (any letter case) of text at or after from stands
-// that is no part of a longer name, or npos.
+// that is no part of a longer name nor inside a quoted string, or npos
+// (from must not lie inside a quoted string).
 std::size_t findVar(std::string_view text, std::size_t from = 0);
 
 // Reads a declaration's substituted text as the reader reads a declaration

@@ -119,6 +119,13 @@ TEST(Shorthand, FontFamily) {
         {"font-family", "'Comic Sans", "font-family: Comic Sans\n"},
         {"font-family", "Arial  ", "font-family: Arial\n"},
         {"font-family", ", Arial", ""},
+        // A list holding a function anywhere outside quotes gives no face.
+        {"font-family", "var(--f)", ""},
+        {"font-family", "Arial, env(x)", ""},
+        {"font-family", "\"Face (Bold)\", serif", "font-family: Face (Bold)\n"},
+        {"font-family", "\"var(x)\"", "font-family: var(x)\n"},
+        {"font-family", "Face (Bold)", "font-family: Face (Bold)\n"},
+        {"font", "12pt env(x)", "font-size: 12pt\n"},
         {"font-family", "' '", ""},
     };
     checkAll(std::begin(cases), std::end(cases));

@@ -90,11 +90,6 @@ TEST(ValueChecks, AcceptanceTable) {
         {"float", "left", true},
         {"float", "both", false},
         {"font-family", "anything at all", true},
-        // A function is no face, outside quotes.
-        {"font-family", "var(--f)", false},
-        {"font-family", "Arial, env(x)", false},
-        {"font-family", "\"Face (Bold)\"", true},
-        {"font-family", "Face (Bold)", true},
         {"font-size", "12", true},
         {"font-size", "12pt", true},
         {"font-size", "large", false},

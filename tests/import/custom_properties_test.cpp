@@ -112,6 +112,9 @@ TEST(CustomProperties, ShorthandsAndFaces) {
         {"p { font-family: Arial; font-family: env(--f) }", "Arial"},
         {"p { font-family: Arial; font-family: Times, --theme(x) }", "Arial"},
         {"p { font-family: var(--f, foo(1)) }", ""},
+        // In quotes var() is text, and a family in quotes may hold anything.
+        {"p { font-family: \"var(x)\" }", "var(x)"},
+        {":root { --f: \"a;b\" } p { font-family: var(--f) }", "a"},
     };
     for (const Case& c : cases) EXPECT_EQ(faceOfP(c.css), c.face) << c.css;
 }
