@@ -11,6 +11,10 @@
 
 namespace qm {
 
+// Whether a byte that a property name drops stays in a custom property's
+// name ("--a_b" is not "--ab"): "_" and the bytes beyond ASCII.
+inline bool keepsInCustomName(char c) { return c == '_' || static_cast<unsigned char>(c) >= 0x80; }
+
 // Whether the pair is a custom property or holds var(): it is then kept as
 // text, not dispatched.
 bool keptAsText(std::string_view name, std::string_view value);

@@ -63,6 +63,10 @@ TEST(CustomProperties, Substitution) {
         {":root { --c: red } html { --c: #0000ff } p { color: var(--c) }", BLUE},
         {":root { --c: #0000ff !important } :root { --c: red } p { color: var(--c) }", BLUE},
         {":root { --C: red } p { color: var(--c, #0000ff) }", BLUE},
+        // "_" stays in a custom property's name, as nowhere else.
+        {"p { --a_b: #0000ff; --ab: red; color: var(--a_b) }", BLUE},
+        {"p { --_f: #0000ff; --f: var(--_f); color: var(--f) }", BLUE},
+        {"p { _color: #0000ff }", BLUE},
         {"@media print { :root { --c: red } } p { color: var(--c, #0000ff) }", BLUE},
         {".root { --c: red } p { color: #0000ff; color: var(--c) }", BLUE},
         // The own scope shadows the root scope; text from the root scope
