@@ -132,6 +132,7 @@ std::string_view StyleResolver::Texts::keep(std::string_view text) {
     char* at = blocks_.back().get() + used_;
     std::memcpy(at, text.data(), text.size());
     used_ += text.size();
+    bytes_ += text.size();
     return std::string_view(at, text.size());
 }
 
@@ -427,9 +428,17 @@ StyleResolver::Outcome StyleResolver::evaluate(Var& v, std::string_view name, in
         v.depth = static_cast<std::int8_t>(o.depth);
         if (text.pieces == 1) {
             v.value = text.last;  // a text of the sheet or of a property substituted before
-        } else {
-            v.value = (own ? ownTexts_ : rootTexts_).keep(text.text);
+            return o;
         }
+        Texts& store = own ? ownTexts_ : rootTexts_;
+        if (text.text.size() > MOST_SCOPE_BYTES - std::min(store.bytes(), MOST_SCOPE_BYTES)) {
+            v.state = FAILED;
+            v.hard = true;
+            v.why = Unresolved::TOO_LONG;
+            v.failedName = name;
+            return Outcome{HARD, Unresolved::TOO_LONG, name, 0, 0};
+        }
+        v.value = store.keep(text.text);
         return o;
     }
     if (o.kind == HARD && o.why == Unresolved::TOO_DEEP) {

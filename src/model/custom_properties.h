@@ -141,13 +141,14 @@ private:
     class Texts {
     public:
         std::string_view keep(std::string_view text);
+        std::size_t bytes() const { return bytes_; }
         // Forgets every text; the first block stays for the next ones.
         void clear() {
             if (blocks_.size() > 1 || firstRoom_ > BLOCK) {
                 blocks_.clear();
                 room_ = firstRoom_ = 0;
             }
-            used_ = 0;
+            used_ = bytes_ = 0;
         }
 
     private:
@@ -155,6 +156,7 @@ private:
         std::vector<std::unique_ptr<char[]>> blocks_;
         std::size_t used_ = 0, room_ = 0;  // of the last block
         std::size_t firstRoom_ = 0;
+        std::size_t bytes_ = 0;  // kept since the last clear
     };
 
     enum Kind : std::uint8_t { OK, SOFT, HARD };
@@ -187,6 +189,10 @@ private:
     };
     // The most bytes of such readings kept; beyond, each is read anew.
     static constexpr std::size_t MOST_KEPT_BYTES = std::size_t(1) << 22;
+    // The most bytes of substituted custom properties kept in one scope:
+    // beyond, a substitution is too long, so that properties that each
+    // bring in a long text cannot make memory grow by their number times it.
+    static constexpr std::size_t MOST_SCOPE_BYTES = std::size_t(1) << 25;
     const Expansion* rootOnly(const Stylesheet::DeclarationView& d);
 
     bool resolveKept(std::size_t index, StyleValues& out);
