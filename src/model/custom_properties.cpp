@@ -58,15 +58,15 @@ std::size_t closingParenthesis(std::string_view text, std::size_t from) {
 }  // namespace
 
 std::size_t findVar(std::string_view text, std::size_t from) {
-    for (std::size_t i = text.find_first_of("(\"'", from); i != std::string_view::npos;
-         i = text.find_first_of("(\"'", i + 1)) {
-        if (text[i] != '(') {
+    for (std::size_t i = from; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
             // A quoted string holds no function.
-            i = text.find(text[i], i + 1);
+            i = text.find(c, i + 1);
             if (i == std::string_view::npos) break;
             continue;
         }
-        if (i < 3 || i - 3 < from) continue;
+        if (c != '(' || i < 3 || i - 3 < from) continue;
         const std::size_t at = i - 3;
         if (lowerAscii(text[at]) == 'v' && lowerAscii(text[at + 1]) == 'a' && lowerAscii(text[at + 2]) == 'r' &&
             (at == 0 || !isNameByte(text[at - 1])))
