@@ -57,20 +57,34 @@ std::size_t closingParenthesis(std::string_view text, std::size_t from) {
 
 }  // namespace
 
+// Whether text[from, at) leaves a quoted string open.
+bool insideQuotes(std::string_view text, std::size_t from, std::size_t at) {
+    char quote = 0;
+    for (std::size_t i = from; i < at; ++i)
+        if (quote ? text[i] == quote : (text[i] == '"' || text[i] == '\'')) quote = quote ? 0 : text[i];
+    return quote != 0;
+}
+
 std::size_t findVar(std::string_view text, std::size_t from) {
-    for (std::size_t i = from; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"' || c == '\'') {
-            // A quoted string holds no function.
-            i = text.find(c, i + 1);
-            if (i == std::string_view::npos) break;
+    // The candidates first, by the "(" behind them; a quoted string, which
+    // holds no function, is looked for only around one.
+    std::size_t checked = from;  // text[from, checked) leaves no string open
+    for (std::size_t open = text.find('(', from); open != std::string_view::npos; open = text.find('(', open + 1)) {
+        if (open < 3 || open - 3 < from) continue;
+        const std::size_t at = open - 3;
+        if (!(lowerAscii(text[at]) == 'v' && lowerAscii(text[at + 1]) == 'a' && lowerAscii(text[at + 2]) == 'r' &&
+              (at == 0 || !isNameByte(text[at - 1]))))
             continue;
-        }
-        if (c != '(' || i < 3 || i - 3 < from) continue;
-        const std::size_t at = i - 3;
-        if (lowerAscii(text[at]) == 'v' && lowerAscii(text[at + 1]) == 'a' && lowerAscii(text[at + 2]) == 'r' &&
-            (at == 0 || !isNameByte(text[at - 1])))
-            return at;
+        if (!insideQuotes(text, checked, at)) return at;
+        // Behind the string's end the search starts afresh.
+        std::size_t i = checked;
+        char quote = 0;
+        for (; i < at; ++i)
+            if (quote ? text[i] == quote : (text[i] == '"' || text[i] == '\'')) quote = quote ? 0 : text[i];
+        const std::size_t close = text.find(quote, at);
+        if (close == std::string_view::npos) return std::string_view::npos;
+        checked = close + 1;
+        open = close;
     }
     return std::string_view::npos;
 }
