@@ -1,12 +1,15 @@
 // The ordinary read's builder (see sheet_builder.h and rule_loop.h).
 #include "css/sheet_builder.h"
 
+#include "css/kept_text.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "css/block_reader.h"
+#include "css/kept_text.h"
 #include "css/longhand_sink.h"
 #include "css/piece_memo.h"
 #include "css/rule_loop.h"
@@ -47,8 +50,7 @@ public:
                 // Every longhand that the declaration gives (all of a
                 // shorthand's) is as important as the declaration.
                 sheet_.setImportant(important);
-                LonghandSink out(sheet_);
-                dispatchDeclaration(out, name, value);
+                readDeclaration(sheet_, name, value);
                 sheet_.setImportant(false);
             });
             memo_.remember(text, tag, hash, sheet_.endPiece());

@@ -25,7 +25,11 @@ struct BoxFamily {
 
 // Looks the property up (any letter case; unknown names are dropped) and
 // sends the pair to its handler or to addLonghand. value may end in spaces.
-void dispatchDeclaration(LonghandSink& out, std::string_view name, std::string_view value);
+// The same for a property already looked up.
+void dispatchDeclaration(LonghandSink& out, PropertyId id, std::string_view value);
+inline void dispatchDeclaration(LonghandSink& out, std::string_view name, std::string_view value) {
+    dispatchDeclaration(out, propertyIdByName(name), value);
+}
 
 // One to four words spread over the four sides; other word counts give
 // nothing.

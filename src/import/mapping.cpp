@@ -21,8 +21,9 @@ namespace qm {
 
 // ---- Context and shared helpers ---------------------------------------------
 
-MapContext::MapContext(const StyleValues& values, RecordBuilder& out_, std::u16string& wideScratch, ValueCache* cache)
-    : out(out_), rec(out_.fixedPart()), wide(wideScratch), values_(values), cache_(cache) {}
+MapContext::MapContext(const StyleValues& values, RecordBuilder& out_, std::u16string& wideScratch, ValueCache* cache,
+                       double rootPixels)
+    : out(out_), rec(out_.fixedPart()), wide(wideScratch), values_(values), cache_(cache), rootPixels_(rootPixels) {}
 
 void MapContext::appendKeyword(std::uint32_t tag, std::uint32_t code) {
     std::uint8_t entry[ENTRY_KEYWORD_BYTES] = {};
@@ -387,7 +388,8 @@ void storeFace(MapContext& ctx, std::string_view face) {
 void mapFontSize(MapContext& ctx) {
     std::string_view size = ctx.valueTextOf(PROP_FONT_SIZE);
     if (size.empty()) return;
-    const CssValue v = parseValue(size);
+    CssValue v = parseValue(size);
+    static_cast<Length&>(v) = remInPixels(v, ctx.rootPixels());
     std::int64_t height = 0;  // 64 bits: the negation of INT32_MIN twips must not overflow
     std::int32_t twips = 0;
     if (lengthInTwips(v, twips)) {

@@ -1,6 +1,7 @@
 // The style sheet in its flat arrays (see stylesheet.h).
 #include "model/stylesheet.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -73,6 +74,27 @@ void Stylesheet::add(PropertyId id, std::string_view value) {
     entries_.push_back(Entry{offset, static_cast<std::uint32_t>(value.size()), id, important_});
 }
 
+void Stylesheet::addCustom(std::string_view name, std::string_view value) {
+    if (!pieceOpen_) beginPiece();
+    const std::uint32_t offset = offset32(values_.size());
+    offset32(values_.size() + name.size() + 1 + value.size());
+    values_.append(name.data(), name.size());
+    values_.push_back(':');
+    values_.append(value.data(), value.size());
+    entries_.push_back(Entry{offset, static_cast<std::uint32_t>(name.size() + 1 + value.size()), PROP_UNKNOWN,
+                             important_, KIND_CUSTOM});
+    keptText_ = pieceKeepsText_ = true;
+}
+
+void Stylesheet::addDeferred(PropertyId id, std::string_view value) {
+    if (!pieceOpen_) beginPiece();
+    const std::uint32_t offset = offset32(values_.size());
+    offset32(values_.size() + value.size());
+    values_.append(value.data(), value.size());
+    entries_.push_back(Entry{offset, static_cast<std::uint32_t>(value.size()), id, important_, KIND_DEFERRED});
+    keptText_ = pieceKeepsText_ = true;
+}
+
 void Stylesheet::beginPiece() {
     if (pieceOpen_) endPiece();
     pieceOpen_ = true;
@@ -85,6 +107,10 @@ std::uint32_t Stylesheet::endPiece() {
     const std::uint32_t piece = offset32(pieceStart_.size() - 1);
     pieceStart_.push_back(offset32(entries_.size()));
     refs_.push_back(piece);
+    if (pieceKeepsText_) {
+        keptPieces_.push_back(piece);
+        pieceKeepsText_ = false;
+    }
     return piece;
 }
 
@@ -184,7 +210,23 @@ std::size_t Stylesheet::piecesOf(std::size_t index, std::span<std::uint32_t> out
     return count;
 }
 
+bool Stylesheet::ruleHasKeptText(std::uint32_t rule) const {
+    if (!keptText_) return false;
+    for (std::uint32_t r = ruleStart_[rule]; r < ruleStart_[rule + 1]; ++r) {
+        const std::uint32_t piece = refs_[r];
+        if (pieceKept_.empty() ? std::binary_search(keptPieces_.begin(), keptPieces_.end(), piece)
+                               : pieceKept_[piece] != 0)
+            return true;
+    }
+    return false;
+}
+
 void Stylesheet::finishReading() {
+    if (keptText_ && pieceKept_.empty()) {
+        pieceKept_.assign(pieceStart_.size(), 0);
+        for (const std::uint32_t piece : keptPieces_) pieceKept_[piece] = 1;
+        std::vector<std::uint32_t>().swap(keptPieces_);
+    }
     std::vector<std::uint64_t>().swap(slots_);
     std::string().swap(stagedText_);
     std::vector<std::pair<std::size_t, std::size_t>>().swap(staged_);
@@ -200,6 +242,7 @@ void Stylesheet::release() {
     std::string().swap(nameText_);
     std::vector<Name>().swap(names_);
     std::vector<Use>().swap(uses_);
+    std::vector<std::uint8_t>().swap(pieceKept_);
 }
 
 }  // namespace qm
