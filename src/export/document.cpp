@@ -3,6 +3,7 @@
 #include "export/document.h"
 
 #include <cstring>
+#include <utility>
 
 #include "export/bounds.h"
 #include "base/result.h"
@@ -41,8 +42,8 @@ void checkDocumentHeader(const DocumentHeader& header) {
         raise(FLT_ERR_INPUT);
 }
 
-StyleTableLocation locateStyleRecords(const std::uint8_t* block, std::size_t size, const DocumentHeader& header) {
-    StyleTableLocation where;
+StyleTable readStyleTable(const std::uint8_t* block, std::size_t size, const DocumentHeader& header) {
+    StyleTable table;
     std::uint64_t pos = 0;
 
     // Step over the fixed-head entries or the named sections; the style table
@@ -73,79 +74,54 @@ StyleTableLocation locateStyleRecords(const std::uint8_t* block, std::size_t siz
     // The style table chunk; a short one means the document has no styles.
     requireInside(pos, eb::CHUNK_LEAD_BYTES, size);
     const std::uint32_t chunkLength = loadU32(block + pos + eb::CHUNK_LENGTH_OFFSET);
-    if (chunkLength < eb::CHUNK_MIN_STYLED_LENGTH) return where;
+    if (chunkLength < eb::CHUNK_MIN_STYLED_LENGTH) return table;
 
-    const std::uint64_t table = pos + eb::CHUNK_LEAD_BYTES;
-    requireInside(table, eb::HEAD_READ_BYTES, size);
-    const std::uint16_t headLength = loadU16(block + table + eb::HEAD_LENGTH_OFFSET);
-    const std::uint16_t lead1 = loadU16(block + table + eb::HEAD_LEAD1_OFFSET);
-    const std::uint16_t lead2 = loadU16(block + table + eb::HEAD_LEAD2_OFFSET);
-    const std::uint16_t styleCount = loadU16(block + table + eb::HEAD_STYLE_COUNT_OFFSET);
-    if (styleCount == 0) return where;
+    const std::uint64_t head = pos + eb::CHUNK_LEAD_BYTES;
+    requireInside(head, eb::HEAD_READ_BYTES, size);
+    const std::uint16_t headLength = loadU16(block + head + eb::HEAD_LENGTH_OFFSET);
+    const std::uint16_t lead1 = loadU16(block + head + eb::HEAD_LEAD1_OFFSET);
+    const std::uint16_t lead2 = loadU16(block + head + eb::HEAD_LEAD2_OFFSET);
+    const std::uint16_t styleCount = loadU16(block + head + eb::HEAD_STYLE_COUNT_OFFSET);
+    if (styleCount == 0) return table;
 
     // Index the records once, so that a based-on number finds its record
     // without a walk. Each record must hold its fixed part and its name
-    // within its own length, and that length within the block.
-    const std::uint64_t first = table + headLength + lead1 + lead2;
-    where.offsets.reserve(styleCount);
+    // within its own length, and that length within the block. Offsets from
+    // the first record fit 32 bits: the host's blocks have 32-bit sizes.
+    const std::uint64_t first = head + headLength + lead1 + lead2;
+    if (size > std::uint64_t(UINT32_MAX) + first) raise(FLT_ERR_INPUT);
+    table.offsets.resize(styleCount);
+    table.exported.reserve(styleCount);
+    bool normalPending = true;
     pos = first;
     for (std::uint32_t i = 0; i < styleCount; ++i) {
         requireInside(pos, RECORD_FIXED_BYTES, size);
-        const std::uint32_t recordLength = loadU32(block + pos + recoff::recordLength);
-        const std::uint16_t nameBytes = loadU16(block + pos + recoff::nameBytes);
+        const ConstRecordView record(block + pos);
+        const std::uint32_t recordLength = record.recordLength();
+        const std::uint16_t nameBytes = record.nameBytes();
         if (recordLength < RECORD_FIXED_BYTES + nameBytes) raise(FLT_ERR_INPUT);
         requireInside(pos, recordLength, size);
-        where.offsets.push_back(std::size_t(pos - first));
+        table.offsets[i] = std::uint32_t(pos - first);
         pos += recordLength;
+
+        // The filter. A name of more than 2 bytes has a first unit, which
+        // is its zero when the name is empty.
+        if (nameBytes <= 2) continue;
+        const std::uint16_t kind = record.styleKind();
+        if (kind != STYLE_PARAGRAPH && kind != STYLE_CHARACTER) continue;
+        const std::uint8_t* name = record.bytes() + RECORD_FIXED_BYTES;
+        if (loadU16(name) == 0) continue;
+        if (normalPending && nameBytes >= 9 && storedNameIs(name, nameBytes / 2u, "[NORMAL]")) {
+            normalPending = false;
+            continue;
+        }
+        table.exported.push_back(i);
     }
-    where.firstRecord = std::size_t(first);
-    where.endOfRecords = std::size_t(pos);
-    return where;
+    table.firstRecord = std::size_t(first);
+    return table;
 }
 
-StyleRecords::StyleRecords(const std::uint8_t* block, const StyleTableLocation& location)
-    : records_(block + location.firstRecord), offsets_(location.offsets), kept_(offsets_.size(), NONE) {
-    // The records some record is based on (its number in 2..count).
-    std::uint32_t slots = 0;
-    for (std::size_t i = 0; i < count(); ++i) {
-        const std::int16_t basedOn = loadS16(stored(i) + recoff::basedOn);
-        if (basedOn <= 1 || std::size_t(basedOn) > count()) continue;
-        std::uint32_t& slot = kept_[std::size_t(basedOn) - 1];
-        if (slot == NONE) slot = slots++;
-    }
-    kept_fields_.resize(slots);
-    reducedSlot_.assign(slots, false);
-    bodySlot_.assign(slots, false);
-    for (std::size_t i = 0; i < count(); ++i)
-        if (kept_[i] != NONE) bodySlot_[kept_[i]] = nameIs(i, "body");
-}
-
-RecordView StyleRecords::working(std::size_t index) {
-    std::memcpy(working_.data(), stored(index), RECORD_FIXED_BYTES);
-    return RecordView(working_.data());
-}
-
-void StyleRecords::keep(std::size_t index, ConstRecordView reduced) {
-    const std::uint32_t slot = kept_[index];
-    if (slot == NONE) return;
-    kept_fields_[slot] = ComparedFields(reduced);
-    reducedSlot_[slot] = true;
-}
-
-void StyleRecords::name(std::size_t index, std::u16string& out) const {
-    const std::uint8_t* record = stored(index);
-    const std::size_t units = loadU16(record + recoff::nameBytes) / 2;
-    const std::uint8_t* text = record + RECORD_FIXED_BYTES;
-    std::size_t length = 0;
-    while (length < units && loadU16(text + 2 * length) != 0) ++length;
-    out.resize(length);
-    for (std::size_t i = 0; i < length; ++i) out[i] = char16_t(loadU16(text + 2 * i));
-}
-
-bool StyleRecords::nameStartsWith(std::size_t index, std::string_view ascii) const {
-    const std::uint8_t* record = stored(index);
-    const std::size_t units = loadU16(record + recoff::nameBytes) / 2;
-    const std::uint8_t* text = record + RECORD_FIXED_BYTES;
+bool storedNameStartsWith(const std::uint8_t* text, std::size_t units, std::string_view ascii) {
     auto lower = [](unsigned c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; };
     for (std::size_t i = 0; i < ascii.size(); ++i) {
         if (i >= units) return false;
@@ -155,12 +131,32 @@ bool StyleRecords::nameStartsWith(std::size_t index, std::string_view ascii) con
     return true;
 }
 
-bool StyleRecords::nameIs(std::size_t index, std::string_view ascii) const {
-    if (!nameStartsWith(index, ascii)) return false;
+bool storedNameIs(const std::uint8_t* text, std::size_t units, std::string_view ascii) {
+    if (!storedNameStartsWith(text, units, ascii)) return false;
     // The name ends where the text does: at its last unit or a zero unit.
-    const std::uint8_t* record = stored(index);
-    const std::size_t units = loadU16(record + recoff::nameBytes) / 2;
-    return ascii.size() == units || loadU16(record + RECORD_FIXED_BYTES + 2 * ascii.size()) == 0;
+    return ascii.size() == units || loadU16(text + 2 * ascii.size()) == 0;
+}
+
+StyleRecords::StyleRecords(const std::uint8_t* block, StyleTable& table)
+    : records_(block + table.firstRecord), offsets_(std::move(table.offsets)), kept_(offsets_.size(), NONE) {
+    // The parents of the exported records (their numbers in 2..count); no
+    // other record is ever compared with.
+    std::uint32_t slots = 0;
+    for (const std::uint32_t i : table.exported) {
+        const std::int16_t basedOn = stored(i).basedOn();
+        if (basedOn <= 1 || std::size_t(basedOn) > count()) continue;
+        std::uint32_t& slot = kept_[std::size_t(basedOn) - 1];
+        if (slot == NONE) slot = slots++;
+    }
+    slots_.resize(slots);
+    if (slots == 0) return;
+    for (std::size_t i = 0; i < count(); ++i)
+        if (kept_[i] != NONE) slots_[kept_[i]].body = nameIs(i, "body");
+}
+
+RecordView StyleRecords::working(std::size_t index) {
+    std::memcpy(working_.data(), stored(index).bytes(), RECORD_FIXED_BYTES);
+    return RecordView(working_.data());
 }
 
 }  // namespace qm

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "export/bounds.h"
@@ -58,60 +59,45 @@ void CssExporter::open() {
     }
 }
 
-// Walks to the style table and writes a rule for every exported record.
-// Records with an empty name or a kind other than paragraph (1) and
-// character (2) are skipped, and so is the first record named [NORMAL]
-// (ASCII letters in any case); skipped records still count for based-on
-// numbers. Raises FLT_ERR_INPUT for a malformed block, what appendSelectorForName
-// raises, and what the sink raises; the host's block is only read.
+// Walks to the style table and writes a rule for every exported record
+// (readStyleTable picks them). Raises FLT_ERR_INPUT for a malformed block,
+// what appendSelectorForStoredName raises, and what the sink raises; the
+// host's block is only read.
 //
-// First every exported record is picked and its selector made, in record
-// order, so that the first name that cannot be a selector ends the export
-// before any text is written; then, again in record order, each is reduced
+// First the selector of every exported record is made, in record order, so
+// that the first name that cannot be a selector ends the export before any
+// text is written; then, again in record order, each record is reduced
 // against its based-on style, mapped and written.
 void CssExporter::writeStyles() {
-    const StyleTableLocation where = locateStyleRecords(documentData_, documentSize_, header_);
-    if (where.offsets.empty()) return;
-    StyleRecords records(documentData_, where);
+    StyleTable table = readStyleTable(documentData_, documentSize_, header_);
+    if (table.exported.empty()) return;
+    StyleRecords records(documentData_, table);
+    const std::vector<std::uint32_t> exported = std::move(table.exported);
 
-    struct Exported {
-        std::size_t record;          // its index
-        std::size_t selectorEnd;     // end of its selector in selectors
-    };
-    std::vector<Exported> exported;
+    // Room for every name narrowed unit for unit, which all but names with
+    // characters beyond ASCII take.
+    std::size_t units = 0;
+    for (const std::uint32_t i : exported) units += records.nameUnits(i);
     std::string selectors;  // every selector text, back to back
-    std::u16string name;
-    bool normalPending = true;
-    for (std::size_t i = 0; i < records.count(); ++i) {
-        // The reduction changes neither field, so the host's values decide.
-        const std::uint16_t nameBytes = records.storedNameBytes(i);
-        if (nameBytes <= 2) continue;
-        const std::uint16_t kind = records.storedStyleKind(i);
-        if (kind != STYLE_PARAGRAPH && kind != STYLE_CHARACTER) continue;
-        records.name(i, name);
-        // A name whose first unit is its zero is as empty as a short one.
-        if (name.empty()) continue;
-        if (normalPending && nameBytes >= 9 && equalsAsciiNoCase(name, "[NORMAL]")) {
-            normalPending = false;
-            continue;
-        }
-        appendSelectorForName(selectors, name);
-        exported.push_back(Exported{i, selectors.size()});
+    selectors.reserve(units);
+    std::vector<std::size_t> selectorEnds(exported.size());  // where each ends in selectors
+    for (std::size_t k = 0; k < exported.size(); ++k) {
+        appendSelectorForStoredName(selectors, records.nameText(exported[k]), records.nameUnits(exported[k]));
+        selectorEnds[k] = selectors.size();
     }
 
     RuleText rule;
     std::size_t selectorStart = 0;
-    std::size_t done = 0;
-    for (const Exported& e : exported) {
-        if (memoryOutput()) memorySink_.setProgress(++done, exported.size());
-        const RecordView record = records.working(e.record);
-        const Reduction reduction = reduceAgainstBasedOn(records, e.record, record);
-        records.keep(e.record, record);
-        const bool bodyStyle = records.storedNameBytes(e.record) == 10 && records.nameStartsWith(e.record, "body");
-        mapRecord(record, bodyStyle, pixelsPerInch_, rule, &reduction);
-        const std::string_view selector(selectors.data() + selectorStart, e.selectorEnd - selectorStart);
+    for (std::size_t k = 0; k < exported.size(); ++k) {
+        if (memoryOutput()) memorySink_.setProgress(k + 1, exported.size());
+        const std::size_t index = exported[k];
+        const Reduction reduction = reduceAgainstBasedOn(records, index);
+        const ConstRecordView record = records.stored(index);
+        const bool bodyStyle = record.nameBytes() == 10 && records.nameStartsWith(index, "body");
+        mapRecord(record, bodyStyle, pixelsPerInch_, rule, reduction);
+        const std::string_view selector(selectors.data() + selectorStart, selectorEnds[k] - selectorStart);
         writer_.writeRule(selector, rule);
-        selectorStart = e.selectorEnd;
+        selectorStart = selectorEnds[k];
     }
 }
 

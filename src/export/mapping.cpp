@@ -47,7 +47,7 @@ std::string_view faceText(const Fields& r) {
 // as in parent, in the bits the field covers; the ANSI face name is
 // compared as text up to its first zero.
 template <std::size_t I, class Fields>
-bool sameValue(const RecordView& child, const Fields& parent) {
+bool sameValue(ConstRecordView child, const Fields& parent) {
     constexpr const RecordField& f = RECORD_FIELDS[I];
     if constexpr (f.type == FieldType::u8)
         return ((child.u8(f.offset) ^ parent.u8(f.offset)) & f.valueBits) == 0;
@@ -76,28 +76,35 @@ void clearField(const RecordView& child) {
     if constexpr (f.mask == FieldMask::character) child.clearCharMask(f.bit);
 }
 
-// Clears in child the values it shares with parent: a record view, or the
-// ComparedFields kept of a reduced parent. Every comparison is made before
-// anything is cleared, so that a record compared with itself is cleared
-// completely. Returns the cleared bits of the fields it cleared.
+constexpr std::size_t FIELD_COUNT = std::size(RECORD_FIELDS);
+
+// Every bit of the cleared column.
+constexpr std::uint32_t ALL_CLEARED = [] {
+    std::uint32_t bits = 0;
+    for (const RecordField& f : RECORD_FIELDS) bits |= f.cleared.bit;
+    return bits;
+}();
+
+// The cleared bits of the fields child shares with parent: a record view,
+// or the ComparedFields kept of a reduced parent. A bit that several fields
+// share is set only when each of them that is compared is equal.
 template <class Fields>
-std::uint32_t reduceFields(const RecordView& child, const Fields& parent) {
-    constexpr std::size_t N = std::size(RECORD_FIELDS);
+std::uint32_t sharedFields(ConstRecordView child, const Fields& parent) {
     std::uint32_t differs = 0;
-    forEachRow<N>([&](auto i) {
+    forEachRow<FIELD_COUNT>([&](auto i) {
         if constexpr (reductionCompares(RECORD_FIELDS[i]))
             if (!sameValue<i>(child, parent)) differs |= RECORD_FIELDS[i].cleared.bit;
     });
-    std::uint32_t cleared = 0;
-    forEachRow<N>([&](auto i) {
+    return ALL_CLEARED & ~differs;
+}
+
+// Clears in record the fields of the cleared bits.
+void clearFields(const RecordView& record, std::uint32_t cleared) {
+    forEachRow<FIELD_COUNT>([&](auto i) {
         constexpr std::uint32_t bit = RECORD_FIELDS[i].cleared.bit;
-        if constexpr (bit != 0) {
-            if ((differs & bit) != 0) return;
-            clearField<i>(child);
-            cleared |= bit;
-        }
+        if constexpr (bit != 0)
+            if ((cleared & bit) != 0) clearField<i>(record);
     });
-    return cleared;
 }
 
 }  // namespace
@@ -111,30 +118,52 @@ bool equalsAsciiNoCase(std::u16string_view name, std::string_view ascii) {
     return true;
 }
 
-Reduction reduceAgainstBasedOn(StyleRecords& records, std::size_t index, const RecordView& child) {
+Reduction reduceAgainstBasedOn(StyleRecords& records, std::size_t index) {
     Reduction reduction;
+    const ConstRecordView child = records.stored(index);
     const std::int16_t basedOn = child.basedOn();
-    if (basedOn <= 1) return reduction;
     // A number past the end of the table refers to no record.
-    if (std::size_t(basedOn) > records.count()) return reduction;
-    const std::size_t parentIndex = std::size_t(basedOn) - 1;
-    if (records.namedBody(parentIndex)) return reduction;
-    reduction.reduced = true;
-    std::memcpy(reduction.own.data(), child.bytes(), RECORD_FIXED_BYTES);
-    if (parentIndex == index) {
-        // A record based on its own number: every comparison reads both
-        // before it writes, so this simply clears everything.
-        reduction.cleared = reduceFields(child, child);
-    } else if (const ComparedFields* reduced = records.reduced(parentIndex)) {
-        reduction.cleared = reduceFields(child, *reduced);
-    } else {
-        // Not reduced (yet): compared as the host stored it.
-        reduction.cleared = reduceFields(child, records.storedView(parentIndex));
+    if (basedOn > 1 && std::size_t(basedOn) <= records.count() && !records.namedBody(std::size_t(basedOn) - 1)) {
+        const std::size_t parentIndex = std::size_t(basedOn) - 1;
+        reduction.reduced = true;
+        if (parentIndex == index) {
+            // A record based on its own number shares everything with itself.
+            reduction.cleared = sharedFields(child, child);
+        } else if (const ComparedFields* reduced = records.reduced(parentIndex)) {
+            reduction.cleared = sharedFields(child, *reduced);
+        } else {
+            // Not reduced (yet): compared as the host stored it.
+            reduction.cleared = sharedFields(child, records.stored(parentIndex));
+        }
     }
+    if (!reduction.reduced) {
+        if (records.isParent(index)) records.keep(index, child);
+        return reduction;
+    }
+    const RecordView reduced = records.working(index);
+    clearFields(reduced, reduction.cleared);
     // Single spacing is what a reduced style gets anyway.
-    if (child.lineSpacing() == 100) child.setLineSpacing(0);
+    if (reduced.lineSpacing() == 100) reduced.setLineSpacing(0);
+    reduction.lineSpacing = reduced.lineSpacing();
+    if (records.isParent(index)) records.keep(index, reduced);
     return reduction;
 }
+
+namespace {
+
+// What each unit below 0x80 becomes in a selector: itself, '_' for a space,
+// and REFUSED for a character no selector may hold. Every other byte it
+// gives is below 0x80, so the bytes or'ed together show a refused one.
+constexpr unsigned char REFUSED = 0xFF;
+constexpr std::array<unsigned char, 0x80> NARROW = [] {
+    std::array<unsigned char, 0x80> t{};
+    for (std::size_t c = 0; c < t.size(); ++c) t[c] = static_cast<unsigned char>(c);
+    for (unsigned char c : STYLE_NAME_REFUSED) t[c] = REFUSED;
+    t[' '] = '_';
+    return t;
+}();
+
+}  // namespace
 
 // No code page takes more than three bytes for a UTF-16 unit, so the text
 // usually converts in one call into room of that size; only when that call
@@ -147,28 +176,18 @@ Reduction reduceAgainstBasedOn(StyleRecords& records, std::size_t index, const R
 // result as the conversion.
 void appendSelectorForName(std::string& out, std::u16string_view name) {
     if (name.empty()) return;
-    // What each byte below 0x80 becomes in the selector: itself, '_' for a
-    // space, and kRefused for a byte no selector may hold.
-    static constexpr unsigned char kRefused = 0xFF;
-    static constexpr std::array<unsigned char, 0x80> kNarrow = [] {
-        std::array<unsigned char, 0x80> t{};
-        for (std::size_t c = 0; c < t.size(); ++c) t[c] = static_cast<unsigned char>(c);
-        for (unsigned char c : STYLE_NAME_REFUSED) t[c] = kRefused;
-        t[' '] = '_';
-        return t;
-    }();
     const std::size_t start = out.size();
     char16_t high = 0;
     for (char16_t unit : name) high |= unit;
     if (high < 0x80) {
         out.resize(start + name.size());
-        bool refused = false;
+        unsigned seen = 0;
         for (std::size_t i = 0; i < name.size(); ++i) {
-            const unsigned char c = kNarrow[name[i]];
-            refused |= c == kRefused;
+            const unsigned char c = NARROW[name[i]];
+            seen |= c;
             out[start + i] = static_cast<char>(c);
         }
-        if (refused) raise(FLT_ERR_STYLENAME);
+        if ((seen & 0x80) != 0) raise(FLT_ERR_STYLENAME);
         return;
     }
     // Names are at most 32767 units (nameBytes is 16-bit), so the counts fit.
@@ -186,9 +205,39 @@ void appendSelectorForName(std::string& out, std::u16string_view name) {
     for (std::size_t i = start; i < out.size(); ++i) {
         const auto c = static_cast<unsigned char>(out[i]);
         if (c >= 0x80) continue;
-        if (kNarrow[c] == kRefused) raise(FLT_ERR_STYLENAME);
-        out[i] = static_cast<char>(kNarrow[c]);
+        if (NARROW[c] == REFUSED) raise(FLT_ERR_STYLENAME);
+        out[i] = static_cast<char>(NARROW[c]);
     }
+}
+
+// Narrowed as it is read; a unit from 0x80 on sends the whole name through
+// the code page.
+void appendSelectorForStoredName(std::string& out, const std::uint8_t* text, std::size_t units) {
+    const std::size_t start = out.size();
+    out.resize(start + units);
+    char* narrowed = out.data() + start;
+    unsigned seen = 0;
+    std::size_t length = 0;
+    for (; length < units; ++length) {
+        const unsigned unit = loadU16(text + 2 * length);
+        if (unit == 0) break;
+        if (unit >= 0x80) {
+            out.resize(start);
+            std::u16string name;
+            for (std::size_t i = 0; i < units; ++i) {
+                const char16_t u = char16_t(loadU16(text + 2 * i));
+                if (u == 0) break;
+                name += u;
+            }
+            appendSelectorForName(out, name);
+            return;
+        }
+        const unsigned char c = NARROW[unit];
+        seen |= c;
+        narrowed[length] = static_cast<char>(c);
+    }
+    out.resize(start + length);
+    if ((seen & 0x80) != 0) raise(FLT_ERR_STYLENAME);
 }
 
 namespace {
@@ -432,17 +481,14 @@ constexpr Declaration DECLARATIONS[] = {
 
 }  // namespace
 
-void mapRecord(ConstRecordView reducedRecord, bool bodyStyle, int pixelsPerInch, RuleText& out,
-               const Reduction* reduction) {
+void mapRecord(ConstRecordView r, bool bodyStyle, int pixelsPerInch, RuleText& out, const Reduction& reduction) {
     out.clear();
     // Values come from the record's own fields; the reduced record differs
     // from them only in the fields the reduction cleared, whose declarations
     // are left out, and in the single spacing it drops.
-    const bool reduced = reduction && reduction->reduced;
-    const ConstRecordView r = reduced ? reduction->ownView() : reducedRecord;
-    const std::uint32_t cleared = reduced ? reduction->cleared : 0;
+    const std::uint32_t cleared = reduction.cleared;
+    const std::uint16_t spacing = reduction.reduced ? reduction.lineSpacing : r.lineSpacing();
     const bool paragraph = r.styleKind() == STYLE_PARAGRAPH;
-    const std::uint16_t spacing = reducedRecord.lineSpacing();
     const std::uint32_t holds = (paragraph ? paragraphHolds(r, spacing, bodyStyle) : 0) | characterHolds(r, paragraph);
     const Source source{r, spacing, holds, pixelsPerInch};
     forEachRow<std::size(DECLARATIONS)>([&](auto i) {
