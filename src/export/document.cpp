@@ -2,6 +2,7 @@
 // private copies of the style records.
 #include "export/document.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -13,6 +14,20 @@ namespace qm {
 namespace eb = exportbounds;
 
 namespace {
+
+// How far ahead of the walk the records are asked for, and the step.
+constexpr std::size_t FETCH_AHEAD_BYTES = 2048;
+constexpr std::size_t CACHE_LINE_BYTES = 64;
+
+// Asks for the line holding p to be brought into the cache; only a hint,
+// which never faults, and nothing where the compiler offers no way to ask.
+inline void prefetch(const std::uint8_t* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
 
 // Raises FLT_ERR_INPUT unless the bytes [pos, pos + bytes) lie inside a
 // block of size bytes. Positions are 64-bit so that adding lengths read
@@ -86,37 +101,53 @@ StyleTable readStyleTable(const std::uint8_t* block, std::size_t size, const Doc
 
     // Index the records once, so that a based-on number finds its record
     // without a walk. Each record must hold its fixed part and its name
-    // within its own length, and that length within the block. Offsets from
-    // the first record fit 32 bits: the host's blocks have 32-bit sizes.
+    // within its own length, and that length within the block. From here
+    // on pos stays within the block, so that sizes are compared with what
+    // is left of it and nothing can wrap. Offsets from the first record fit
+    // 32 bits: the host's blocks have 32-bit sizes.
     const std::uint64_t first = head + headLength + lead1 + lead2;
-    if (size > std::uint64_t(UINT32_MAX) + first) raise(FLT_ERR_INPUT);
+    if (first > size || size - first > UINT32_MAX) raise(FLT_ERR_INPUT);
     table.offsets.resize(styleCount);
-    table.exported.reserve(styleCount);
+    table.exported.resize(styleCount);
+    std::uint32_t* const offsets = table.offsets.data();
+    std::uint32_t* const exported = table.exported.data();
+    std::size_t exportedCount = 0;
     bool normalPending = true;
-    pos = first;
+    // The walk steps from record to record by their lengths, so the next
+    // record's place waits on this one's length, read from memory that is
+    // seldom in the nearest cache: the bytes a few kilobytes ahead are asked
+    // for while the walk goes on, line by line, so that each record's
+    // length is there when the walk reaches it.
+    const std::uint8_t* const records = block + first;
+    const std::size_t recordBytes = size - std::size_t(first);
+    std::size_t at = 0;        // the record's offset from records
+    std::size_t fetched = 0;   // the bytes from records asked for so far
     for (std::uint32_t i = 0; i < styleCount; ++i) {
-        requireInside(pos, RECORD_FIXED_BYTES, size);
-        const ConstRecordView record(block + pos);
+        const std::size_t left = recordBytes - at;
+        if (left < RECORD_FIXED_BYTES) raise(FLT_ERR_INPUT);
+        const ConstRecordView record(records + at);
         const std::uint32_t recordLength = record.recordLength();
         const std::uint16_t nameBytes = record.nameBytes();
-        if (recordLength < RECORD_FIXED_BYTES + nameBytes) raise(FLT_ERR_INPUT);
-        requireInside(pos, recordLength, size);
-        table.offsets[i] = std::uint32_t(pos - first);
-        pos += recordLength;
+        if (recordLength < RECORD_FIXED_BYTES + nameBytes || recordLength > left) raise(FLT_ERR_INPUT);
+        offsets[i] = std::uint32_t(at);
+        at += recordLength;
+        for (const std::size_t ahead = std::min(at + FETCH_AHEAD_BYTES, recordBytes); fetched < ahead;
+             fetched += CACHE_LINE_BYTES)
+            prefetch(records + fetched);
 
         // The filter. A name of more than 2 bytes has a first unit, which
         // is its zero when the name is empty.
-        if (nameBytes <= 2) continue;
         const std::uint16_t kind = record.styleKind();
-        if (kind != STYLE_PARAGRAPH && kind != STYLE_CHARACTER) continue;
+        if (nameBytes <= 2 || (kind != STYLE_PARAGRAPH && kind != STYLE_CHARACTER)) continue;
         const std::uint8_t* name = record.bytes() + RECORD_FIXED_BYTES;
         if (loadU16(name) == 0) continue;
         if (normalPending && nameBytes >= 9 && storedNameIs(name, nameBytes / 2u, "[NORMAL]")) {
             normalPending = false;
             continue;
         }
-        table.exported.push_back(i);
+        exported[exportedCount++] = i;
     }
+    table.exported.resize(exportedCount);
     table.firstRecord = std::size_t(first);
     return table;
 }
@@ -138,19 +169,20 @@ bool storedNameIs(const std::uint8_t* text, std::size_t units, std::string_view 
 }
 
 StyleRecords::StyleRecords(const std::uint8_t* block, StyleTable& table)
-    : records_(block + table.firstRecord), offsets_(std::move(table.offsets)), kept_(offsets_.size(), NONE) {
+    : records_(block + table.firstRecord), offsets_(std::move(table.offsets)) {
     // The parents of the exported records (their numbers in 2..count); no
-    // other record is ever compared with.
+    // other record is ever compared with. A table without any leaves kept_
+    // empty.
     std::uint32_t slots = 0;
     for (const std::uint32_t i : table.exported) {
         const std::int16_t basedOn = stored(i).basedOn();
         if (basedOn <= 1 || std::size_t(basedOn) > count()) continue;
+        if (kept_.empty()) kept_.assign(count(), NONE);
         std::uint32_t& slot = kept_[std::size_t(basedOn) - 1];
         if (slot == NONE) slot = slots++;
     }
     slots_.resize(slots);
-    if (slots == 0) return;
-    for (std::size_t i = 0; i < count(); ++i)
+    for (std::size_t i = 0; i < kept_.size(); ++i)
         if (kept_[i] != NONE) slots_[kept_[i]].body = nameIs(i, "body");
 }
 

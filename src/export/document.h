@@ -187,31 +187,32 @@ public:
         return storedNameStartsWith(nameText(index), nameUnits(index), ascii);
     }
     // Whether some exported record is based on record index.
-    bool isParent(std::size_t index) const { return kept_[index] != NONE; }
+    bool isParent(std::size_t index) const { return slot(index) != NONE; }
     // A copy of record index's fixed part as the host stored it, to reduce;
     // it stays valid until the next call.
     RecordView working(std::size_t index);
     // Keeps the fields of parent record index after its reduction.
     void keep(std::size_t index, ConstRecordView reduced) {
-        Slot& slot = slots_[kept_[index]];
-        slot.fields = ComparedFields(reduced);
-        slot.reduced = true;
+        Slot& kept = slots_[slot(index)];
+        kept.fields = ComparedFields(reduced);
+        kept.reduced = true;
     }
     // The kept fields of a parent that has been reduced, or null.
     const ComparedFields* reduced(std::size_t index) const {
-        const std::uint32_t at = kept_[index];
+        const std::uint32_t at = slot(index);
         return at != NONE && slots_[at].reduced ? &slots_[at].fields : nullptr;
     }
     // The same as nameIs(index, "body"). For the parents it was found once,
     // in table order, so that the question costs no visit to a parent's
     // name wherever in the block it lies.
     bool namedBody(std::size_t index) const {
-        const std::uint32_t at = kept_[index];
+        const std::uint32_t at = slot(index);
         return at != NONE ? slots_[at].body : nameIs(index, "body");
     }
 
 private:
     static constexpr std::uint32_t NONE = 0xFFFFFFFF;
+    std::uint32_t slot(std::size_t index) const { return kept_.empty() ? NONE : kept_[index]; }
     struct Slot {
         ComparedFields fields;  // as reduced, once reduced is set
         bool reduced = false;   // the record has been reduced
@@ -220,7 +221,7 @@ private:
 
     const std::uint8_t* records_;          // record 1 in the host's block
     std::vector<std::uint32_t> offsets_;   // each record's offset from records_
-    std::vector<std::uint32_t> kept_;      // each record's slot in slots_, or NONE
+    std::vector<std::uint32_t> kept_;      // each record's slot in slots_, or NONE; empty when there are none
     std::vector<Slot> slots_;              // of the records some exported record is based on
     std::array<std::uint8_t, RECORD_FIXED_BYTES> working_{};  // the record being reduced
 };

@@ -211,13 +211,27 @@ void appendSelectorForName(std::string& out, std::u16string_view name) {
 }
 
 // Narrowed as it is read; a unit from 0x80 on sends the whole name through
-// the code page.
+// the code page. Four units are taken at a step while each of them is
+// below 0x80 and none is zero, which one test of the four shows: then each
+// unit's high byte is zero and its low byte is the character.
 void appendSelectorForStoredName(std::string& out, const std::uint8_t* text, std::size_t units) {
     const std::size_t start = out.size();
     out.resize(start + units);
     char* narrowed = out.data() + start;
     unsigned seen = 0;
     std::size_t length = 0;
+    constexpr std::uint64_t HIGH = 0xFF80FF80FF80FF80ull, CARRY = 0x7FFF7FFF7FFF7FFFull,
+                            NONZERO = 0x8000800080008000ull;
+    for (; length + 4 <= units; length += 4) {
+        const std::uint8_t* four = text + 2 * length;
+        const std::uint64_t w = std::uint64_t(loadU32(four)) | std::uint64_t(loadU32(four + 4)) << 32;
+        if ((w & HIGH) != 0 || ((w + CARRY) & NONZERO) != NONZERO) break;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const unsigned char c = NARROW[four[2 * k]];
+            seen |= c;
+            narrowed[length + k] = static_cast<char>(c);
+        }
+    }
     for (; length < units; ++length) {
         const unsigned unit = loadU16(text + 2 * length);
         if (unit == 0) break;
@@ -478,6 +492,13 @@ constexpr Declaration DECLARATIONS[] = {
     {PROP_COLOR, clearedBit("textColor"), H_TEXT_COLOR, {}, color},
     {PROP_BACKGROUND_COLOR, clearedBit("backColor"), H_BACK_COLOR, {}, backgroundColor},
 };
+
+// What the text of a rule holds room for: a declaration for every row, and
+// the longest values (four numbers with units and spaces: margin, border
+// width, padding; a face name).
+static_assert(std::size(DECLARATIONS) <= RuleText::MAX_DECLARATIONS, "a rule's text has room for every row");
+static_assert(4 * (NUMBER_TEXT_BYTES + 2) + 3 <= RuleText::MAX_VALUE_BYTES && FACE_NAME_BYTES <= RuleText::MAX_VALUE_BYTES,
+              "every value fits the room a rule's text gives it");
 
 }  // namespace
 
