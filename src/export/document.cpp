@@ -2,7 +2,6 @@
 // private copies of the style records.
 #include "export/document.h"
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -14,20 +13,6 @@ namespace qm {
 namespace eb = exportbounds;
 
 namespace {
-
-// How far ahead of the walk the records are asked for, and the step.
-constexpr std::size_t FETCH_AHEAD_BYTES = 2048;
-constexpr std::size_t CACHE_LINE_BYTES = 64;
-
-// Asks for the line holding p to be brought into the cache; only a hint,
-// which never faults, and nothing where the compiler offers no way to ask.
-inline void prefetch(const std::uint8_t* p) {
-#if defined(__GNUC__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
-}
 
 // Raises FLT_ERR_INPUT unless the bytes [pos, pos + bytes) lie inside a
 // block of size bytes. Positions are 64-bit so that adding lengths read
@@ -114,14 +99,11 @@ StyleTable readStyleTable(const std::uint8_t* block, std::size_t size, const Doc
     std::size_t exportedCount = 0;
     bool normalPending = true;
     // The walk steps from record to record by their lengths, so the next
-    // record's place waits on this one's length, read from memory that is
-    // seldom in the nearest cache: the bytes a few kilobytes ahead are asked
-    // for while the walk goes on, line by line, so that each record's
-    // length is there when the walk reaches it.
+    // record's place waits on this one's length: the step is one add, and
+    // everything else is worked out beside it.
     const std::uint8_t* const records = block + first;
     const std::size_t recordBytes = size - std::size_t(first);
     std::size_t at = 0;        // the record's offset from records
-    std::size_t fetched = 0;   // the bytes from records asked for so far
     for (std::uint32_t i = 0; i < styleCount; ++i) {
         const std::size_t left = recordBytes - at;
         if (left < RECORD_FIXED_BYTES) raise(FLT_ERR_INPUT);
@@ -131,9 +113,6 @@ StyleTable readStyleTable(const std::uint8_t* block, std::size_t size, const Doc
         if (recordLength < RECORD_FIXED_BYTES + nameBytes || recordLength > left) raise(FLT_ERR_INPUT);
         offsets[i] = std::uint32_t(at);
         at += recordLength;
-        for (const std::size_t ahead = std::min(at + FETCH_AHEAD_BYTES, recordBytes); fetched < ahead;
-             fetched += CACHE_LINE_BYTES)
-            prefetch(records + fetched);
 
         // The filter. A name of more than 2 bytes has a first unit, which
         // is its zero when the name is empty.

@@ -226,11 +226,12 @@ void appendSelectorForStoredName(std::string& out, const std::uint8_t* text, std
         const std::uint8_t* four = text + 2 * length;
         const std::uint64_t w = std::uint64_t(loadU32(four)) | std::uint64_t(loadU32(four + 4)) << 32;
         if ((w & HIGH) != 0 || ((w + CARRY) & NONZERO) != NONZERO) break;
-        for (std::size_t k = 0; k < 4; ++k) {
+        const auto narrow = [&](std::size_t k) {
             const unsigned char c = NARROW[four[2 * k]];
             seen |= c;
             narrowed[length + k] = static_cast<char>(c);
-        }
+        };
+        narrow(0), narrow(1), narrow(2), narrow(3);
     }
     for (; length < units; ++length) {
         const unsigned unit = loadU16(text + 2 * length);
@@ -360,8 +361,8 @@ void textAlign(const Source& s, RuleText& out) {
 void margin(const Source& s, RuleText& out) {
     const std::int16_t sides[] = {s.r.spaceBefore(), s.r.rightIndent(), s.r.spaceAfter(), s.r.leftIndent()};
     for (std::size_t i = 0; i < std::size(sides); ++i) {
-        out.putPoints(sides[i]);
-        out.put(i + 1 < std::size(sides) ? std::string_view("pt ") : std::string_view("pt"));
+        if (i != 0) out.put(' ');
+        putPoints(out, sides[i]);
     }
 }
 
