@@ -42,7 +42,8 @@ void checkDocumentHeader(const DocumentHeader& header) {
         raise(FLT_ERR_INPUT);
 }
 
-StyleTable readStyleTable(const std::uint8_t* block, std::size_t size, const DocumentHeader& header) {
+StyleTable readStyleTable(const std::uint8_t* block, std::size_t size, const DocumentHeader& header,
+                          ExportedVisit visit, void* context) {
     StyleTable table;
     std::uint64_t pos = 0;
 
@@ -125,6 +126,7 @@ StyleTable readStyleTable(const std::uint8_t* block, std::size_t size, const Doc
             continue;
         }
         exported[exportedCount++] = i;
+        if (visit) visit(context, i, record);
     }
     table.exported.resize(exportedCount);
     table.firstRecord = std::size_t(first);

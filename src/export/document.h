@@ -51,13 +51,20 @@ struct StyleTable {
     std::vector<std::uint32_t> exported;  // the indices of the records written, in table order
 };
 
+// What is done with a record the export writes while the walk is at it
+// (the record is then in the cache): called with context, the record's
+// index and its fixed part, whose name lies inside the block.
+using ExportedVisit = void (*)(void* context, std::uint32_t index, ConstRecordView record);
+
 // Walks from the header to the style table, indexes its records and picks
-// those to write, in one pass over them. An empty table (no offsets) means
-// the document has no styles: the chunk is 48 bytes or shorter, or
-// styleCount is 0. Raises FLT_ERR_INPUT for a named section whose type is
-// not 2, and for any read or record that would lie outside the block.
-// Reads the block only.
-StyleTable readStyleTable(const std::uint8_t* block, std::size_t size, const DocumentHeader& header);
+// those to write, in one pass over them, calling visit (when given) for
+// each of those. An empty table (no offsets) means the document has no
+// styles: the chunk is 48 bytes or shorter, or styleCount is 0. Raises
+// FLT_ERR_INPUT for a named section whose type is not 2, and for any read
+// or record that would lie outside the block, and what visit raises. Reads
+// the block only.
+StyleTable readStyleTable(const std::uint8_t* block, std::size_t size, const DocumentHeader& header,
+                          ExportedVisit visit = nullptr, void* context = nullptr);
 
 // Whether the UTF-16 name stored at text, of at most units units and ending
 // at its first zero unit, equals an ASCII text or starts with it, ASCII

@@ -59,32 +59,48 @@ void CssExporter::open() {
     }
 }
 
+namespace {
+
+// The selectors of the exported records, made while the walk is at each
+// record. The first name that cannot be a selector stops the making, and
+// its code is kept to be raised once the walk has gone through the whole
+// table, as a malformed record comes first.
+struct Selectors {
+    std::string text;                 // every selector, back to back
+    std::vector<std::size_t> ends;    // where each ends in text, in record order
+    ResultCode failure = FLT_OK;      // the code of the first name that failed
+
+    static void add(void* context, std::uint32_t, ConstRecordView record) {
+        Selectors& s = *static_cast<Selectors*>(context);
+        if (s.failure != FLT_OK) return;
+        try {
+            appendSelectorForStoredName(s.text, record.bytes() + RECORD_FIXED_BYTES, record.nameBytes() / 2u);
+        } catch (const FilterError& e) {
+            s.failure = e.code();
+            return;
+        }
+        s.ends.push_back(s.text.size());
+    }
+};
+
+}  // namespace
+
 // Walks to the style table and writes a rule for every exported record
 // (readStyleTable picks them). Raises FLT_ERR_INPUT for a malformed block,
 // what appendSelectorForStoredName raises, and what the sink raises; the
 // host's block is only read.
 //
-// First the selector of every exported record is made, in record order, so
-// that the first name that cannot be a selector ends the export before any
-// text is written; then, again in record order, each record is reduced
-// against its based-on style, mapped and written.
+// The selector of every exported record is made during the walk, in record
+// order, so that the first name that cannot be a selector ends the export
+// before any text is written; then, again in record order, each record is
+// reduced against its based-on style, mapped and written.
 void CssExporter::writeStyles() {
-    StyleTable table = readStyleTable(documentData_, documentSize_, header_);
+    Selectors selectors;
+    StyleTable table = readStyleTable(documentData_, documentSize_, header_, &Selectors::add, &selectors);
+    if (selectors.failure != FLT_OK) raise(selectors.failure);
     if (table.exported.empty()) return;
     StyleRecords records(documentData_, table);
     const std::vector<std::uint32_t> exported = std::move(table.exported);
-
-    // Room for every name narrowed unit for unit, which all but names with
-    // characters beyond ASCII take.
-    std::size_t units = 0;
-    for (const std::uint32_t i : exported) units += records.nameUnits(i);
-    std::string selectors;  // every selector text, back to back
-    selectors.reserve(units);
-    std::vector<std::size_t> selectorEnds(exported.size());  // where each ends in selectors
-    for (std::size_t k = 0; k < exported.size(); ++k) {
-        appendSelectorForStoredName(selectors, records.nameText(exported[k]), records.nameUnits(exported[k]));
-        selectorEnds[k] = selectors.size();
-    }
 
     RuleText rule;
     std::size_t selectorStart = 0;
@@ -95,9 +111,9 @@ void CssExporter::writeStyles() {
         const ConstRecordView record = records.stored(index);
         const bool bodyStyle = record.nameBytes() == 10 && records.nameStartsWith(index, "body");
         mapRecord(record, bodyStyle, pixelsPerInch_, rule, reduction);
-        const std::string_view selector(selectors.data() + selectorStart, selectorEnds[k] - selectorStart);
-        writer_.writeRule(selector, rule);
-        selectorStart = selectorEnds[k];
+        const std::size_t selectorEnd = selectors.ends[k];
+        writer_.writeRule(std::string_view(selectors.text.data() + selectorStart, selectorEnd - selectorStart), rule);
+        selectorStart = selectorEnd;
     }
 }
 
