@@ -93,11 +93,10 @@ StyleTable readStyleTable(const std::uint8_t* block, std::size_t size, const Doc
     // 32 bits: the host's blocks have 32-bit sizes.
     const std::uint64_t first = head + headLength + lead1 + lead2;
     if (first > size || size - first > UINT32_MAX) raise(FLT_ERR_INPUT);
-    table.offsets.resize(styleCount);
-    table.exported.resize(styleCount);
-    std::uint32_t* const offsets = table.offsets.data();
-    std::uint32_t* const exported = table.exported.data();
-    std::size_t exportedCount = 0;
+    // Every entry of offsets is written before it is read.
+    table.offsets.reset(new std::uint32_t[styleCount]);
+    table.exported.reserve(styleCount);
+    std::uint32_t* const offsets = table.offsets.get();
     bool normalPending = true;
     // The walk steps from record to record by their lengths, so the next
     // record's place waits on this one's length: the step is one add, and
@@ -125,10 +124,10 @@ StyleTable readStyleTable(const std::uint8_t* block, std::size_t size, const Doc
             normalPending = false;
             continue;
         }
-        exported[exportedCount++] = i;
+        table.exported.push_back(i);
         if (visit) visit(context, i, record);
     }
-    table.exported.resize(exportedCount);
+    table.count = styleCount;
     table.firstRecord = std::size_t(first);
     return table;
 }
@@ -150,7 +149,7 @@ bool storedNameIs(const std::uint8_t* text, std::size_t units, std::string_view 
 }
 
 StyleRecords::StyleRecords(const std::uint8_t* block, StyleTable& table)
-    : records_(block + table.firstRecord), offsets_(std::move(table.offsets)) {
+    : records_(block + table.firstRecord), count_(table.count), offsets_(std::move(table.offsets)) {
     // The parents of the exported records (their numbers in 2..count); no
     // other record is ever compared with. A table without any leaves kept_
     // empty.

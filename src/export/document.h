@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +48,8 @@ void checkDocumentHeader(const DocumentHeader& header);
 // in any case); a record left out still counts for based-on numbers.
 struct StyleTable {
     std::size_t firstRecord = 0;          // offset of record 1 in the block
-    std::vector<std::uint32_t> offsets;   // each record's offset from firstRecord, in table order
+    std::size_t count = 0;                // records in the table
+    std::unique_ptr<std::uint32_t[]> offsets;  // each record's offset from firstRecord, in table order
     std::vector<std::uint32_t> exported;  // the indices of the records written, in table order
 };
 
@@ -58,7 +60,7 @@ using ExportedVisit = void (*)(void* context, std::uint32_t index, ConstRecordVi
 
 // Walks from the header to the style table, indexes its records and picks
 // those to write, in one pass over them, calling visit (when given) for
-// each of those. An empty table (no offsets) means the document has no
+// each of those. An empty table (count 0) means the document has no
 // styles: the chunk is 48 bytes or shorter, or styleCount is 0. Raises
 // FLT_ERR_INPUT for a named section whose type is not 2, and for any read
 // or record that would lie outside the block, and what visit raises. Reads
@@ -179,7 +181,7 @@ public:
     StyleRecords(const StyleRecords&) = delete;
     StyleRecords& operator=(const StyleRecords&) = delete;
 
-    std::size_t count() const { return offsets_.size(); }
+    std::size_t count() const { return count_; }
     // Record index's fixed part as the host stored it.
     ConstRecordView stored(std::size_t index) const { return ConstRecordView(records_ + offsets_[index]); }
     // The record's name: its nameBytes / 2 UTF-16 units from the end of the
@@ -227,7 +229,8 @@ private:
     };
 
     const std::uint8_t* records_;          // record 1 in the host's block
-    std::vector<std::uint32_t> offsets_;   // each record's offset from records_
+    std::size_t count_;                    // records in the table
+    std::unique_ptr<std::uint32_t[]> offsets_;  // each record's offset from records_
     std::vector<std::uint32_t> kept_;      // each record's slot in slots_, or NONE; empty when there are none
     std::vector<Slot> slots_;              // of the records some exported record is based on
     std::array<std::uint8_t, RECORD_FIXED_BYTES> working_{};  // the record being reduced

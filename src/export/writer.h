@@ -111,7 +111,7 @@ private:
     std::uint32_t written_ = 0; // bytes already passed to the sink
     std::uint32_t fill_ = 0;    // bytes waiting at the start of buffer_
     std::string head_;          // the head of the rule being written, kept from rule to rule
-    std::array<char, exportbounds::TEXT_BUFFER_BYTES> buffer_{};  // text not yet delivered
+    std::array<char, exportbounds::TEXT_BUFFER_BYTES> buffer_;  // text not yet delivered, at its start
 };
 
 }  // namespace qm
