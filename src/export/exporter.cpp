@@ -103,11 +103,12 @@ void CssExporter::writeStyles() {
     const std::vector<std::uint32_t> exported = std::move(table.exported);
 
     RuleText rule;
+    Reduction reduction;
     std::size_t selectorStart = 0;
     for (std::size_t k = 0; k < exported.size(); ++k) {
         if (memoryOutput()) memorySink_.setProgress(k + 1, exported.size());
         const std::size_t index = exported[k];
-        const Reduction reduction = reduceAgainstBasedOn(records, index);
+        reduceAgainstBasedOn(records, index, reduction);
         const ConstRecordView record = records.stored(index);
         const bool bodyStyle = record.nameBytes() == 10 && records.nameStartsWith(index, "body");
         mapRecord(record, bodyStyle, pixelsPerInch_, rule, reduction);

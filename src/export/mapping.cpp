@@ -118,8 +118,8 @@ bool equalsAsciiNoCase(std::u16string_view name, std::string_view ascii) {
     return true;
 }
 
-Reduction reduceAgainstBasedOn(StyleRecords& records, std::size_t index) {
-    Reduction reduction;
+void reduceAgainstBasedOn(StyleRecords& records, std::size_t index, Reduction& reduction) {
+    reduction = Reduction();
     const ConstRecordView child = records.stored(index);
     const std::int16_t basedOn = child.basedOn();
     // A number past the end of the table refers to no record.
@@ -138,7 +138,7 @@ Reduction reduceAgainstBasedOn(StyleRecords& records, std::size_t index) {
     }
     if (!reduction.reduced) {
         if (records.isParent(index)) records.keep(index, child);
-        return reduction;
+        return;
     }
     const RecordView reduced = records.working(index);
     clearFields(reduced, reduction.cleared);
@@ -146,7 +146,6 @@ Reduction reduceAgainstBasedOn(StyleRecords& records, std::size_t index) {
     if (reduced.lineSpacing() == 100) reduced.setLineSpacing(0);
     reduction.lineSpacing = reduced.lineSpacing();
     if (records.isParent(index)) records.keep(index, reduced);
-    return reduction;
 }
 
 namespace {

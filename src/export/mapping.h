@@ -36,8 +36,9 @@ struct Reduction {
 // larger than the number of records, or names a style called body (in any
 // case). Only the direct parent is compared. When some exported record is
 // based on this one, what it compares with is kept in records. Never fails.
-// Returns what the reduction did.
-Reduction reduceAgainstBasedOn(StyleRecords& records, std::size_t index);
+// Sets reduction to what the reduction did (given in place, so that the
+// caller reads each field as it was stored).
+void reduceAgainstBasedOn(StyleRecords& records, std::size_t index, Reduction& reduction);
 
 // Appends to out the selector text for a style name: the name in the
 // system ANSI code page with every space turned into an underscore. Raises
