@@ -22,6 +22,9 @@ namespace qm {
 
 namespace {
 
+namespace rt = ruletext;
+using rt::put;
+
 // Calls f with each index of a table of N rows, as a constant
 // (std::integral_constant), so that every row's tests and calls are made
 // with the row known at compile time: the rows cost no more than the same
@@ -321,114 +324,115 @@ std::uint32_t characterHolds(ConstRecordView r, bool paragraph) {
 }
 
 // ---- How values are written --------------------------------------------
+//
+// Each writes its value at `at` and returns the end of what it wrote.
 
-void putPoints(RuleText& out, std::int32_t twips) {
-    out.putPoints(twips);
-    out.put("pt");
-}
+char* putPoints(char* at, std::int32_t twips) { return put(rt::putPoints(at, twips), "pt"); }
 
 // The value of border-width or padding for the framed sides (frame flags &
 // 0xF: 0x1 left, 0x2 right, 0x4 top, 0x8 bottom): set is the width or
 // distance of a framed side with its unit, clear the same unit with 0.
-void putSideValues(RuleText& out, unsigned sides, std::string_view set, std::string_view clear) {
-    auto side = [&](bool on) { out.put(on ? set : clear); };
-    auto space = [&] { out.put(' '); };
+char* putSideValues(char* at, unsigned sides, std::string_view set, std::string_view clear) {
+    auto side = [&](bool on) { at = put(at, on ? set : clear); };
+    auto space = [&] { at = put(at, ' '); };
     const bool left = sides & FRAME_LEFT, right = sides & FRAME_RIGHT;
     const bool top = sides & FRAME_TOP, bottom = sides & FRAME_BOTTOM;
     switch (sides) {
-    case FRAME_SIDES: side(true); return;
-    case FRAME_TOP | FRAME_BOTTOM: side(true), space(), side(false); return;
-    case FRAME_LEFT | FRAME_RIGHT: side(false), space(), side(true); return;
+    case FRAME_SIDES: side(true); return at;
+    case FRAME_TOP | FRAME_BOTTOM: side(true), space(), side(false); return at;
+    case FRAME_LEFT | FRAME_RIGHT: side(false), space(), side(true); return at;
     default: break;
     }
     if (left == right) {
         side(top), space(), side(left), space(), side(bottom);
-        return;
+        return at;
     }
     side(top), space(), side(right), space(), side(bottom), space(), side(left);
+    return at;
 }
 
-void textAlign(const Source& s, RuleText& out) {
+char* textAlign(const Source& s, char* at) {
     switch (s.r.paraFlags() & PF_ALIGN_MASK) {
-    case PF_ALIGN_LEFT: out.put("left"); return;
-    case PF_ALIGN_RIGHT: out.put("right"); return;
-    case PF_ALIGN_CENTER: out.put("center"); return;
-    default: out.put("justify"); return;
+    case PF_ALIGN_LEFT: return put(at, "left");
+    case PF_ALIGN_RIGHT: return put(at, "right");
+    case PF_ALIGN_CENTER: return put(at, "center");
+    default: return put(at, "justify");
     }
 }
 
-void margin(const Source& s, RuleText& out) {
+char* margin(const Source& s, char* at) {
     const std::int16_t sides[] = {s.r.spaceBefore(), s.r.rightIndent(), s.r.spaceAfter(), s.r.leftIndent()};
     for (std::size_t i = 0; i < std::size(sides); ++i) {
-        if (i != 0) out.put(' ');
-        putPoints(out, sides[i]);
+        if (i != 0) at = put(at, ' ');
+        at = putPoints(at, sides[i]);
     }
+    return at;
 }
 
-void textIndent(const Source& s, RuleText& out) { putPoints(out, s.r.firstIndent()); }
+char* textIndent(const Source& s, char* at) { return putPoints(at, s.r.firstIndent()); }
 
 // Bit 15 set: exact twips; else a percentage.
-void lineHeight(const Source& s, RuleText& out) {
-    if (s.spacing & 0x8000) return putPoints(out, s.spacing & 0x7FFF);
-    out.putInteger(s.spacing);
-    out.put('%');
+char* lineHeight(const Source& s, char* at) {
+    if (s.spacing & 0x8000) return putPoints(at, s.spacing & 0x7FFF);
+    return put(rt::putInteger(at, s.spacing), '%');
 }
 
-void borderStyle(const Source& s, RuleText& out) { out.put((s.r.frameFlags() & FRAME_DOUBLE) ? "double" : "solid"); }
+char* borderStyle(const Source& s, char* at) { return put(at, (s.r.frameFlags() & FRAME_DOUBLE) ? "double" : "solid"); }
 
-void borderWidth(const Source& s, RuleText& out) {
+char* borderWidth(const Source& s, char* at) {
     char set[NUMBER_TEXT_BYTES + 2];
     char* end = writeInteger(set, roundTwipsToPixels(s.r.frameWidth(), s.pixelsPerInch));
     *end++ = 'p';
     *end++ = 'x';
-    putSideValues(out, s.r.frameFlags() & FRAME_SIDES, std::string_view(set, std::size_t(end - set)), "0px");
+    return putSideValues(at, s.r.frameFlags() & FRAME_SIDES, std::string_view(set, std::size_t(end - set)), "0px");
 }
 
-void padding(const Source& s, RuleText& out) {
+char* padding(const Source& s, char* at) {
     char set[NUMBER_TEXT_BYTES + 2];
     char* end = writeTwipsAsPoints(set, s.r.frameDistance());
     *end++ = 'p';
     *end++ = 't';
-    putSideValues(out, s.r.frameFlags() & FRAME_SIDES, std::string_view(set, std::size_t(end - set)), "0pt");
+    return putSideValues(at, s.r.frameFlags() & FRAME_SIDES, std::string_view(set, std::size_t(end - set)), "0pt");
 }
 
-void listStyleType(const Source& s, RuleText& out) {
+char* listStyleType(const Source& s, char* at) {
     switch (s.r.listKind()) {
-    case LIST_DECIMAL: return out.put("decimal");
-    case LIST_LOWER_ALPHA: return out.put("lower-alpha");
-    case LIST_UPPER_ALPHA: return out.put("upper-alpha");
-    case LIST_UPPER_ROMAN: return out.put("upper-roman");
-    case LIST_LOWER_ROMAN: return out.put("lower-roman");
+    case LIST_DECIMAL: return put(at, "decimal");
+    case LIST_LOWER_ALPHA: return put(at, "lower-alpha");
+    case LIST_UPPER_ALPHA: return put(at, "upper-alpha");
+    case LIST_UPPER_ROMAN: return put(at, "upper-roman");
+    case LIST_LOWER_ROMAN: return put(at, "lower-roman");
     default: break;
     }
     switch (s.r.bulletChar()) {
-    case BULLET_CIRCLE: return out.put("circle");
-    case BULLET_SQUARE: return out.put("square");
-    default: return out.put("disc");
+    case BULLET_CIRCLE: return put(at, "circle");
+    case BULLET_SQUARE: return put(at, "square");
+    default: return put(at, "disc");
     }
 }
 
-void listStylePosition(const Source& s, RuleText& out) { out.put(s.r.firstIndent() < 0 ? "outside" : "inside"); }
+char* listStylePosition(const Source& s, char* at) { return put(at, s.r.firstIndent() < 0 ? "outside" : "inside"); }
 
 // One pair of enclosing quotes is dropped, as the style sheet drops it from
 // a declaration.
-void fontFamily(const Source& s, RuleText& out) { out.put(strippedQuotes(faceText(s.r))); }
+char* fontFamily(const Source& s, char* at) { return put(at, strippedQuotes(faceText(s.r))); }
 
-void fontSize(const Source& s, RuleText& out) { putPoints(out, -std::int32_t(s.r.fontHeight())); }
+char* fontSize(const Source& s, char* at) { return putPoints(at, -std::int32_t(s.r.fontHeight())); }
 
-void fontWeight(const Source& s, RuleText& out) { out.put(s.r.fontWeight() == 700 ? "bold" : "normal"); }
+char* fontWeight(const Source& s, char* at) { return put(at, s.r.fontWeight() == 700 ? "bold" : "normal"); }
 
-void fontStyle(const Source& s, RuleText& out) { out.put(s.r.italic() ? "italic" : "normal"); }
+char* fontStyle(const Source& s, char* at) { return put(at, s.r.italic() ? "italic" : "normal"); }
 
-void textDecoration(const Source& s, RuleText& out) {
-    if (!(s.holds & (H_UNDERLINE | H_STRIKE))) return out.put("none");
-    if (s.holds & H_UNDERLINE) out.put("underline ");
-    if (s.holds & H_STRIKE) out.put("line-through");
+char* textDecoration(const Source& s, char* at) {
+    if (!(s.holds & (H_UNDERLINE | H_STRIKE))) return put(at, "none");
+    if (s.holds & H_UNDERLINE) at = put(at, "underline ");
+    if (s.holds & H_STRIKE) at = put(at, "line-through");
+    return at;
 }
 
-void color(const Source& s, RuleText& out) { out.putColor(s.r.textColor()); }
+char* color(const Source& s, char* at) { return rt::putColor(at, s.r.textColor()); }
 
-void backgroundColor(const Source& s, RuleText& out) { out.putColor(s.r.backColor()); }
+char* backgroundColor(const Source& s, char* at) { return rt::putColor(at, s.r.backColor()); }
 
 // ---- The declarations, in the order they are written ------------------
 
@@ -441,7 +445,7 @@ struct Declaration {
     std::uint32_t fields;
     std::uint32_t applies;
     std::string_view keyword;
-    void (*write)(const Source&, RuleText&);
+    char* (*write)(const Source&, char*);
 };
 
 constexpr std::uint32_t F_FLAGS = clearedBit("paraFlags");
@@ -519,10 +523,9 @@ void mapRecord(ConstRecordView r, bool bodyStyle, int pixelsPerInch, RuleText& o
         if constexpr ((d.applies & H_PARAGRAPH) != 0)
             if (!paragraph) return;
         if ((holds & d.applies) != d.applies || (cleared & d.fields) == d.fields) return;
-        out.begin(d.property);
-        if constexpr (d.write != nullptr) d.write(source, out);
-        else out.put(d.keyword);
-        out.end();
+        char* const value = out.begin(d.property);
+        if constexpr (d.write != nullptr) out.end(d.write(source, value));
+        else out.end(put(value, d.keyword));
     });
 }
 

@@ -50,37 +50,26 @@ public:
         return std::string_view(data_.data() + begin, ends_[i] - begin);
     }
 
-    // A declaration: begin, then its value with the put functions, then end.
-    // The value must not start and end with a quote.
-    void begin(PropertyId id) {
+    // A declaration: begin gives where its value goes, the value is
+    // written there with the functions of ruletext below, and end takes the
+    // end of the value. The value must not start and end with a quote.
+    char* begin(PropertyId id) {
         quoted_ = id == PROP_FONT_FAMILY;
         const PieceStart& start = starts_[id];
-        std::memcpy(data_.data() + size_, start.bytes.data(), start.bytes.size());
-        size_ += start.size;
+        char* const at = data_.data() + size_;
+        std::memcpy(at, start.bytes.data(), start.bytes.size());
+        return at + start.size;
     }
-    void end() {
-        if (quoted_) data_[size_++] = '\'';
-        data_[size_++] = ';';
+    void end(char* value) {
+        if (quoted_) *value++ = '\'';
+        *value++ = ';';
+        size_ = std::size_t(value - data_.data());
         ends_[count_++] = size_;
-    }
-    void put(std::string_view text) {
-        if (text.empty()) return;  // an empty view may hold a null pointer
-        std::memcpy(data_.data() + size_, text.data(), text.size());
-        size_ += text.size();
-    }
-    void put(char c) { data_[size_++] = c; }
-    void putPoints(std::int32_t twips) { size_ = std::size_t(writeTwipsAsPoints(at(), twips) - data_.data()); }
-    void putInteger(std::int32_t value) { size_ = std::size_t(writeInteger(at(), value) - data_.data()); }
-    void putColor(std::uint32_t color) {
-        data_[size_] = '#';
-        size_ = std::size_t(writeColorHex(at() + 1, color) - data_.data());
     }
 
 private:
     // A piece: its start's slot, the value, the closing quote and ";".
     static constexpr std::size_t MAX_PIECE_BYTES = std::tuple_size_v<decltype(PieceStart::bytes)> + MAX_VALUE_BYTES + 2;
-    char* at() { return data_.data() + size_; }
-
     const PieceStart* starts_;       // by property
     std::size_t size_ = 0;           // bytes in use
     std::size_t count_ = 0;          // declarations written
@@ -88,5 +77,25 @@ private:
     std::array<std::size_t, MAX_DECLARATIONS> ends_;         // where each piece ends
     std::array<char, MAX_DECLARATIONS * MAX_PIECE_BYTES> data_;  // every piece, back to back
 };
+
+// The writing of a value: each function writes at `at` and returns the end
+// of what it wrote. The text goes through a pointer the caller keeps, not
+// through the rule's own fill, which any byte written could alias.
+namespace ruletext {
+inline char* put(char* at, std::string_view text) {
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());  // an empty view may hold a null pointer
+    return at + text.size();
+}
+inline char* put(char* at, char c) {
+    *at = c;
+    return at + 1;
+}
+inline char* putPoints(char* at, std::int32_t twips) { return writeTwipsAsPoints(at, twips); }
+inline char* putInteger(char* at, std::int32_t value) { return writeInteger(at, value); }
+inline char* putColor(char* at, std::uint32_t color) {
+    *at = '#';
+    return writeColorHex(at + 1, color);
+}
+}  // namespace ruletext
 
 }  // namespace qm
