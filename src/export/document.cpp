@@ -2,6 +2,7 @@
 // private copies of the style records.
 #include "export/document.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -13,6 +14,20 @@ namespace qm {
 namespace eb = exportbounds;
 
 namespace {
+
+// How far ahead of the walk the style table is asked for, and the step.
+constexpr std::size_t FETCH_AHEAD_BYTES = 2048;
+constexpr std::size_t CACHE_LINE_BYTES = 64;
+
+// Asks for the cache line holding p ahead of its use: a hint that never
+// faults, and nothing with a compiler that offers no way to give it.
+inline void prefetch(const std::uint8_t* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
 
 // Raises FLT_ERR_INPUT unless the bytes [pos, pos + bytes) lie inside a
 // block of size bytes. Positions are 64-bit so that adding lengths read
@@ -99,11 +114,15 @@ StyleTable readStyleTable(const std::uint8_t* block, std::size_t size, const Doc
     std::uint32_t* const offsets = table.offsets.get();
     bool normalPending = true;
     // The walk steps from record to record by their lengths, so the next
-    // record's place waits on this one's length: the step is one add, and
-    // everything else is worked out beside it.
+    // record's place waits on this one's length, which seldom comes from the
+    // nearest cache: the step is one add, everything else is worked out
+    // beside it, and every line of the table FETCH_AHEAD_BYTES ahead of the
+    // walk is asked for as the walk goes, so that the lengths are there
+    // when it gets to them.
     const std::uint8_t* const records = block + first;
     const std::size_t recordBytes = size - std::size_t(first);
-    std::size_t at = 0;        // the record's offset from records
+    std::size_t at = 0;       // the record's offset from records
+    std::size_t fetched = 0;  // the bytes from records asked for so far
     for (std::uint32_t i = 0; i < styleCount; ++i) {
         const std::size_t left = recordBytes - at;
         if (left < RECORD_FIXED_BYTES) raise(FLT_ERR_INPUT);
@@ -113,6 +132,9 @@ StyleTable readStyleTable(const std::uint8_t* block, std::size_t size, const Doc
         if (recordLength < RECORD_FIXED_BYTES + nameBytes || recordLength > left) raise(FLT_ERR_INPUT);
         offsets[i] = std::uint32_t(at);
         at += recordLength;
+        for (const std::size_t ahead = std::min(at + FETCH_AHEAD_BYTES, recordBytes); fetched < ahead;
+             fetched += CACHE_LINE_BYTES)
+            prefetch(records + fetched);
 
         // The filter. A name of more than 2 bytes has a first unit, which
         // is its zero when the name is empty.
