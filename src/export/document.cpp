@@ -2,7 +2,6 @@
 // private copies of the style records.
 #include "export/document.h"
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -15,8 +14,10 @@ namespace eb = exportbounds;
 
 namespace {
 
-// How far ahead of the walk the style table is asked for, and the step.
+// How far ahead of each record the walk asks for the style table, how much
+// of it, and the step.
 constexpr std::size_t FETCH_AHEAD_BYTES = 2048;
+constexpr std::size_t FETCH_SPAN_BYTES = 320;
 constexpr std::size_t CACHE_LINE_BYTES = 64;
 
 // Asks for the cache line holding p ahead of its use: a hint that never
@@ -27,6 +28,13 @@ inline void prefetch(const std::uint8_t* p) {
 #else
     (void)p;
 #endif
+}
+
+// Asks for the lines of a span from p, one for each index, each asked for
+// as its own instruction.
+template <std::size_t... Line>
+inline void prefetchSpan(const std::uint8_t* p, std::index_sequence<Line...>) {
+    (prefetch(p + Line * CACHE_LINE_BYTES), ...);
 }
 
 // Raises FLT_ERR_INPUT unless the bytes [pos, pos + bytes) lie inside a
@@ -116,13 +124,14 @@ StyleTable readStyleTable(const std::uint8_t* block, std::size_t size, const Doc
     // The walk steps from record to record by their lengths, so the next
     // record's place waits on this one's length, which seldom comes from the
     // nearest cache: the step is one add, everything else is worked out
-    // beside it, and every line of the table FETCH_AHEAD_BYTES ahead of the
-    // walk is asked for as the walk goes, so that the lengths are there
-    // when it gets to them.
+    // beside it, and the lines FETCH_AHEAD_BYTES ahead of each record are
+    // asked for as the walk goes, so that the lengths are there when it
+    // gets to them. A record is at least RECORD_FIXED_BYTES long and seldom
+    // much longer than its fixed part and a short name, so the spans asked
+    // for follow one another and leave out hardly a line.
     const std::uint8_t* const records = block + first;
     const std::size_t recordBytes = size - std::size_t(first);
     std::size_t at = 0;       // the record's offset from records
-    std::size_t fetched = 0;  // the bytes from records asked for so far
     for (std::uint32_t i = 0; i < styleCount; ++i) {
         const std::size_t left = recordBytes - at;
         if (left < RECORD_FIXED_BYTES) raise(FLT_ERR_INPUT);
@@ -132,9 +141,8 @@ StyleTable readStyleTable(const std::uint8_t* block, std::size_t size, const Doc
         if (recordLength < RECORD_FIXED_BYTES + nameBytes || recordLength > left) raise(FLT_ERR_INPUT);
         offsets[i] = std::uint32_t(at);
         at += recordLength;
-        for (const std::size_t ahead = std::min(at + FETCH_AHEAD_BYTES, recordBytes); fetched < ahead;
-             fetched += CACHE_LINE_BYTES)
-            prefetch(records + fetched);
+        if (at + FETCH_AHEAD_BYTES + FETCH_SPAN_BYTES <= recordBytes)
+            prefetchSpan(records + at + FETCH_AHEAD_BYTES, std::make_index_sequence<FETCH_SPAN_BYTES / CACHE_LINE_BYTES>{});
 
         // The filter. A name of more than 2 bytes has a first unit, which
         // is its zero when the name is empty.
