@@ -72,9 +72,7 @@ public:
     platform::MemHandle release();
 
 private:
-    // The capacity from which, and the rules written after which, growths
-    // follow the projection.
-    static constexpr std::uint64_t PROJECTED_GROWTH_FROM = std::uint64_t(1) << 16;
+    // The rules written after which growths follow the projection.
     static constexpr std::size_t PROJECTED_GROWTH_RULES = 16;
 
     platform::MemHandle block_ = nullptr;  // owned until release
