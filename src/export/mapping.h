@@ -3,7 +3,6 @@
 // are written straight into the text of the rule.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
