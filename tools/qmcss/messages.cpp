@@ -53,18 +53,19 @@ std::string selectorText(const std::u16string& name) {
 // reader of the document block; empty when that reader refuses the block.
 std::string badStyleName(const std::uint8_t* doc, std::size_t size) {
     if (size < hostdoc::DOCUMENT_HEADER_BYTES) return {};
-    StyleTableLocation where;
+    StyleTable table;
     try {
-        where = locateStyleRecords(doc, size, readDocumentHeader(doc));
+        table = readStyleTable(doc, size, readDocumentHeader(doc));
     } catch (const FilterError&) {
         return {};
     }
-    const std::uint8_t* first = doc + where.firstRecord;
-    for (std::size_t r = 0; r < where.offsets.size(); ++r) {
-        const ConstRecordView v(first + where.offsets[r]);
+    const std::uint8_t* first = doc + table.firstRecord;
+    for (const std::uint32_t r : table.exported) {
+        const std::uint8_t* record = first + table.offsets[r];
+        const ConstRecordView v(record);
         std::u16string name;
         for (std::size_t i = 0; i + 1 < v.nameBytes(); i += 2) {
-            const auto unit = char16_t(loadU16(first + where.offsets[r] + RECORD_FIXED_BYTES + i));
+            const auto unit = char16_t(loadU16(record + RECORD_FIXED_BYTES + i));
             if (unit == 0) break;
             name.push_back(unit);
         }
