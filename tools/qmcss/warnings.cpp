@@ -479,7 +479,7 @@ std::string dropWhy(const RawNote& n) {
     const std::string detail = shown(n.detail);
     switch (n.reason) {
     case ReadReason::UNSUPPORTED_PROPERTY: return n.property + " is never stored";
-    case ReadReason::UNIT: return "unit " + quoted(detail) + " is not one of % cm em in mm pt px pc";
+    case ReadReason::UNIT: return "unit " + quoted(detail) + " is not one of % cm em in mm pt px pc rem";
     case ReadReason::UNITLESS_NUMBER: return "a number without a unit is no length here";
     case ReadReason::COLOR_SYNTAX: return "colour " + quoted(detail) + " is not read";
     case ReadReason::KEYWORD: return n.property + " does not take " + quoted(detail);
