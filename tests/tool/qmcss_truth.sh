@@ -111,6 +111,13 @@ t 0 out 'data-state="stored">margin-left: var\(--own\);</span>  <span class="sub
 t 0 out 'data-state="dropped">border-color: var\(--nowhere\);</span>' -- preview "$W/var.css"
 t 0 out '\[var-undefined\] .*--nowhere'                -- preview "$W/var.css"
 t 0 out 'data-state="custom-property">--c: red;'       -- preview "$W/var.css"
+# the limits: a chain deeper than 16 levels, a text longer than 8192 bytes
+awk 'BEGIN { printf ":root { --v0: 1pt;"; for (i = 1; i <= 20; i++) printf " --v%d: var(--v%d);", i, i - 1; print " }"
+             printf ":root { --l: "; for (i = 0; i < 9000; i++) printf "x"; print "; }"
+             print "p { margin-left: var(--v20); margin-right: var(--v10); font-family: var(--l) }" }' >"$W/limits.css"
+t 0 err "3:5: warning: 'margin-left: var\(--v20\)' dropped: var\(\) nests more than 16 levels deep at '--v[0-9]+' \[var-too-deep\]" -- import --warnings "$W/limits.css"
+t 0 err "3:56: warning: 'font-family: var\(--l\)' dropped: the substitution of '--l' is longer than 8192 bytes \[var-too-long\]" -- import --warnings "$W/limits.css"
+t 0 err '3 declarations: 1 stored \(1 through var\(\)\), 0 without record form, 2 dropped; 22 custom properties defined;' -- import --warnings "$W/limits.css"
 
 # ---- Notes only where they are true ---------------------------------------------------
 sheet important.css 'p { width: 1vw !important; color: red !important }\na/b { qq: 1 }\nc/d { color: red }\n'
