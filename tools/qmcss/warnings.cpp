@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "base/entry_tags.h"
