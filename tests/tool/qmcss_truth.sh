@@ -111,6 +111,10 @@ t 0 out 'data-state="stored">margin-left: var\(--own\);</span>  <span class="sub
 t 0 out 'data-state="dropped">border-color: var\(--nowhere\);</span>' -- preview "$W/var.css"
 t 0 out '\[var-undefined\] .*--nowhere'                -- preview "$W/var.css"
 t 0 out 'data-state="custom-property">--c: red;'       -- preview "$W/var.css"
+# a selector whose own scope lacks the name, beside one that has it
+sheet part.css '.a, .b { color: var(--x) }\n.a { --x: red }\n'
+t 0 err "1:10: warning: 'color: var\(--x\)' not substituted under '\.b': custom property '--x' is not defined.*\[var-undefined\]" -- import --warnings "$W/part.css"
+t 0 err '1 declarations: 1 stored \(1 through var\(\)\), 0 without record form, 0 dropped;' -- import --warnings "$W/part.css"
 # the limits: a chain deeper than 16 levels, a text longer than 8192 bytes
 awk 'BEGIN { printf ":root { --v0: 1pt;"; for (i = 1; i <= 20; i++) printf " --v%d: var(--v%d);", i, i - 1; print " }"
              printf ":root { --l: "; for (i = 0; i < 9000; i++) printf "x"; print "; }"

@@ -658,11 +658,20 @@ void resolveKeptText(std::vector<Rule>& rules, const std::string& ansi) {
             // The outcome under each selector of the rule: a stored one
             // first, then a substituted one.
             const std::string written = trimmed(d.value);
+            // (Each selector's own scope is its own: a selector may fail
+            // where another is stored.)
             const Resolutions::Outcome* o = nullptr;
+            const Resolutions::Outcome* failed = nullptr;
+            const std::string* failedUnder = nullptr;
             auto rank = [](const Resolutions::Outcome* x) { return !x ? 0 : !x->ok ? 1 : x->longhands ? 3 : 2; };
             for (const std::string& selector : rule.selectors) {
                 auto it = resolutions.got.find({selector, id, written});
-                if (it != resolutions.got.end() && rank(&it->second) > rank(o)) o = &it->second;
+                if (it == resolutions.got.end()) continue;
+                if (rank(&it->second) > rank(o)) o = &it->second;
+                if (!it->second.ok && !failed) {
+                    failed = &it->second;
+                    failedUnder = &selector;
+                }
             }
             if (!o) {
                 d.reason = "var-unresolved";
@@ -670,6 +679,12 @@ void resolveKeptText(std::vector<Rule>& rules, const std::string& ansi) {
             } else if (o->ok && o->longhands) {
                 d.substituted = o->text;
                 d.longhands = o->longhands;
+                if (failed) {
+                    d.customName = failed->customName;
+                    d.reason = std::string("var-") + qm::unresolvedName(failed->why);
+                    d.message = decl + " not substituted under " + quoted(hostkit::ansiToUtf8(*failedUnder)) + ": " +
+                                unresolvedWords(failed->why, failed->customName) + " (that style is made without it)";
+                }
             } else if (o->ok) {
                 // The substituted text was read and turned away: the value
                 // check's reason, as if the text had been written there.
@@ -754,7 +769,7 @@ ReadReport readReport(const std::vector<std::uint8_t>& bytes, const ImportText& 
     // What the reader kept and the record has no place for; declarations
     // holding var() that give nothing.
     for (auto& [offset, d] : at) {
-        if (d->keptText && d->state == State::dropped && !d->message.empty()) {
+        if (d->keptText && !d->message.empty()) {
             notes.push_back(Note{d->reason, true, d->offset, d->line, d->column, d->message, {}, hostkit::ansiToUtf8(d->name),
                                  hostkit::ansiToUtf8(d->value), {}, hostkit::ansiToUtf8(d->customName)});
         }
@@ -799,7 +814,11 @@ ReadReport readReport(const std::vector<std::uint8_t>& bytes, const ImportText& 
         }
     for (const Note& n : notes) {
         if (n.reason == "no-record-form") continue;
-        if (at.count(n.offset) && n.warning && n.reason != "encoding") continue;  // counted with its declaration
+        // Counted with its declaration, except a var() that only some of a
+        // stored declaration's selectors could substitute.
+        const auto d = at.find(n.offset);
+        const bool partVar = d != at.end() && d->second->keptText && d->second->state != State::dropped;
+        if (d != at.end() && n.warning && n.reason != "encoding" && !partVar) continue;
         ++s.notesBy[n.reason];
     }
     return report;
