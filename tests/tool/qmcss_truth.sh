@@ -111,6 +111,10 @@ t 0 out 'data-state="stored">margin-left: var\(--own\);</span>  <span class="sub
 t 0 out 'data-state="dropped">border-color: var\(--nowhere\);</span>' -- preview "$W/var.css"
 t 0 out '\[var-undefined\] .*--nowhere'                -- preview "$W/var.css"
 t 0 out 'data-state="custom-property">--c: red;'       -- preview "$W/var.css"
+# a var() that is not var(--name), and a fallback of no text
+sheet syntax-var.css 'p { color: var(x); margin-left: var(--a,) }\n'
+t 0 err "1:5: warning: 'color: var\(x\)' dropped: a var\(\) is not var\(--name\) or var\(--name, fallback\) \[var-syntax\]" -- import --warnings "$W/syntax-var.css"
+t 0 err "1:20: warning: 'margin-left: var\(--a,\)' dropped: var\(\) gave no text" -- import --warnings "$W/syntax-var.css"
 # a selector whose own scope lacks the name, beside one that has it
 sheet part.css '.a, .b { color: var(--x) }\n.a { --x: red }\n'
 t 0 err "1:10: warning: 'color: var\(--x\)' not substituted under '\.b': custom property '--x' is not defined.*\[var-undefined\]" -- import --warnings "$W/part.css"

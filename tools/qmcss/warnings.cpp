@@ -694,7 +694,8 @@ void resolveKeptText(std::vector<Rule>& rules, const std::string& ansi) {
                 qm::observeStyleSheet(css.c_str(), drop);
                 const std::string why = drop.found ? dropWhy(drop.first) : std::string();
                 d.reason = drop.found ? qm::readReasonName(drop.first.reason) : "value";
-                d.message = decl + " dropped: var() gave " + quoted(shown(o->text)) + (why.empty() ? "" : ", and " + why);
+                d.message = decl + " dropped: var() gave " + (o->text.empty() ? std::string("no text") : quoted(shown(o->text))) +
+                            (why.empty() ? "" : ", and " + why);
             } else {
                 d.customName = o->customName;
                 d.reason = std::string("var-") + qm::unresolvedName(o->why);
