@@ -66,7 +66,7 @@ t 0 err "1:22: warning: the text is read as ANSI, but its bytes above 0x7F are U
 t 0 out '"decoding": "UTF-8 \(@charset\)"' -- import --json "$W/charset.css"
 
 # ---- Three states ------------------------------------------------------------------
-sheet states.css '.n { color: red; z-index: 2; text-transform: uppercase; margin: -1px; font-family: Georgia, "Times New Roman", serif; width: 2rem; qq: 1 }\n'
+sheet states.css '.n { color: red; z-index: 2; text-transform: uppercase; margin: -1px; font-family: Georgia, "Times New Roman", serif; width: 2vw; qq: 1 }\n'
 t 0 err "1:18: warning: 'z-index: 2' read, but the record is the same without it \[no-record-form\]" -- import --warnings "$W/states.css"
 t 0 err "'margin: -1px' read, but the record is the same without it" -- import --warnings "$W/states.css"
 t 0 err "the record holds one face, 'Georgia'; '\"Times New Roman\", serif' has no record form \[no-record-form\]" -- import --warnings "$W/states.css"
@@ -82,12 +82,53 @@ sheet border.css 'p { border: 2px double blue }\n'
 t 0 err "'border: 2px double blue': the record would be the same without border-color \[no-record-form\]" -- import --warnings "$W/border.css"
 t 0 err '1 declarations: 1 stored \(1 of them in part\)' -- import --warnings "$W/border.css"
 # the sum adds up: declarations once, longhands and at-rules apart
-sheet rem.css '@media print { p { color: red } }\np{margin:1rem}'
-t 0 err 'rem.css: 1 rules, 1 styles; 1 declarations: 0 stored, 0 without record form, 1 dropped; 1 at-rules skipped; dropped: unit 1.?$' -- import --warnings "$W/rem.css"
-count 1 err "'margin: 1rem' dropped: unit 'rem'"
+sheet vw.css '@media print { p { color: red } }\np{margin:1vw}'
+t 0 err 'vw.css: 1 rules, 1 styles; 1 declarations: 0 stored, 0 without record form, 1 dropped; 1 at-rules skipped; dropped: unit 1.?$' -- import --warnings "$W/vw.css"
+count 1 err "'margin: 1vw' dropped: unit 'vw' is not one of .* rem"
+# rem is a length of the root font size
+sheet rem.css ':root { font-size: 20px }\np{margin:1rem}'
+t 0 err 'rem.css: 2 rules, 2 styles; 2 declarations: 2 stored, 0 without record form, 0 dropped' -- import --warnings "$W/rem.css"
+t 0 out 'spaceBefore +300 +\(15pt\)|spaceBefore.*300'          -- import "$W/rem.css"
+
+# ---- Custom properties and var() ---------------------------------------------------------
+# definitions are counted apart, neither stored nor dropped; a declaration
+# holding var() is in the state its substituted text gives
+sheet var.css ':root { --c: red; --pad: 4pt; --loop: var(--loop2); --loop2: var(--loop); }\np { --own: 6pt; color: var(--c); margin-left: var(--own); border-color: var(--nowhere); margin-top: var(--loop); margin-right: var(--c) }\n.s { --s: var(--s, red); color: var(--s) }\n.f { color: var(--c2, #123456); background-color: var(--pad) }\n'
+t 0 err 'var.css: 4 rules, 4 styles; 8 declarations: 3 stored \(3 through var\(\)\), 0 without record form, 5 dropped; 6 custom properties defined; 0 at-rules skipped; dropped: keyword 1, value 1, var-cycle 2, var-undefined 1.?$' -- import --warnings "$W/var.css"
+t 0 err "2:59: warning: 'border-color: var\(--nowhere\)' dropped: custom property '--nowhere' is not defined .*\[var-undefined\]" -- import --warnings "$W/var.css"
+t 0 err "2:89: warning: 'margin-top: var\(--loop\)' dropped: custom property '--loop2?' refers to itself \[var-cycle\]" -- import --warnings "$W/var.css"
+t 0 err "3:26: warning: 'color: var\(--s\)' dropped: custom property '--s' refers to itself \[var-cycle\]" -- import --warnings "$W/var.css"
+t 0 '!err' "'(color: var\(--c\)|margin-left: var\(--own\))'|--own|custom propert(y|ies) [^;]*dropped" -- import --warnings "$W/var.css"
+t 0 err "2:114: warning: 'margin-right: var\(--c\)' dropped: var\(\) gave 'red', and margin-right does not take 'red' \[keyword\]" -- import --warnings "$W/var.css"
+t 0 err 'var.css: stored through var\(\): 3'        -- import --summary "$W/var.css"
+t 0 err 'var.css: dropped: var-undefined: 1'       -- import --summary "$W/var.css"
+t 0 out '"storedThroughVar": 3,'                   -- import --json "$W/var.css"
+t 0 out '"customProperties": 6,'                   -- import --json "$W/var.css"
+t 0 out '"reason": "var-undefined",'              -- import --json "$W/var.css"
+t 0 out '"detail": "--nowhere"'                    -- import --json "$W/var.css"
+t 0 out 'data-state="stored">color: var\(--c\);</span>  <span class="subst" data-substituted="">&rarr; red</span>' -- preview "$W/var.css"
+t 0 out 'data-state="stored">margin-left: var\(--own\);</span>  <span class="subst" data-substituted="">&rarr; 6pt</span>' -- preview "$W/var.css"
+t 0 out 'data-state="dropped">border-color: var\(--nowhere\);</span>' -- preview "$W/var.css"
+t 0 out '\[var-undefined\] .*--nowhere'                -- preview "$W/var.css"
+t 0 out 'data-state="custom-property">--c: red;'       -- preview "$W/var.css"
+# a var() that is not var(--name), and a fallback of no text
+sheet syntax-var.css 'p { color: var(x); margin-left: var(--a,) }\n'
+t 0 err "1:5: warning: 'color: var\(x\)' dropped: a var\(\) is not var\(--name\) or var\(--name, fallback\) \[var-syntax\]" -- import --warnings "$W/syntax-var.css"
+t 0 err "1:20: warning: 'margin-left: var\(--a,\)' dropped: var\(\) gave no text" -- import --warnings "$W/syntax-var.css"
+# a selector whose own scope lacks the name, beside one that has it
+sheet part.css '.a, .b { color: var(--x) }\n.a { --x: red }\n'
+t 0 err "1:10: warning: 'color: var\(--x\)' not substituted under '\.b': custom property '--x' is not defined.*\[var-undefined\]" -- import --warnings "$W/part.css"
+t 0 err '1 declarations: 1 stored \(1 through var\(\)\), 0 without record form, 0 dropped;' -- import --warnings "$W/part.css"
+# the limits: a chain deeper than 16 levels, a text longer than 8192 bytes
+awk 'BEGIN { printf ":root { --v0: 1pt;"; for (i = 1; i <= 20; i++) printf " --v%d: var(--v%d);", i, i - 1; print " }"
+             printf ":root { --l: "; for (i = 0; i < 9000; i++) printf "x"; print "; }"
+             print "p { margin-left: var(--v20); margin-right: var(--v10); font-family: var(--l) }" }' >"$W/limits.css"
+t 0 err "3:5: warning: 'margin-left: var\(--v20\)' dropped: var\(\) nests more than 16 levels deep at '--v[0-9]+' \[var-too-deep\]" -- import --warnings "$W/limits.css"
+t 0 err "3:56: warning: 'font-family: var\(--l\)' dropped: the substitution of '--l' is longer than 8192 bytes \[var-too-long\]" -- import --warnings "$W/limits.css"
+t 0 err '3 declarations: 1 stored \(1 through var\(\)\), 0 without record form, 2 dropped; 22 custom properties defined;' -- import --warnings "$W/limits.css"
 
 # ---- Notes only where they are true ---------------------------------------------------
-sheet important.css 'p { width: 1rem !important; color: red !important }\na/b { qq: 1 }\nc/d { color: red }\n'
+sheet important.css 'p { width: 1vw !important; color: red !important }\na/b { qq: 1 }\nc/d { color: red }\n'
 t 0 err "'color: red' !important honoured" -- import --warnings "$W/important.css"
 count 1 err '\[important\]'
 count 1 err '\[export-name\]'
@@ -97,8 +138,8 @@ t 0 err "style 'c/d' holds '/'"         -- import --warnings "$W/important.css"
 awk 'BEGIN { printf "p { background-image: url(\"x"; for (i = 0; i < 3000; i++) printf "QUFB"; print "\"); margin: 1rem; }" }' >"$W/long.css"
 t 0 err "'background-image: url\(\"xQUFB[A-Z]*\.\.\.' dropped" -- import --warnings "$W/long.css"
 t 0 '!err' '.{300}'                   -- import --warnings "$W/long.css"
-sheet many.css '.a { --x: 1; --y: 2; --z: 3; color: red !important; width: 1rem; height: 2em }\n'
-t 0 err ":1:6: warning: 3 custom properties dropped: --x, --y, --z \[unknown-property\]" -- import --warnings "$W/many.css"
+sheet many.css '.a { --x: 1; --y: 2; --z: 3; color: red !important; width: 1vw; height: 2em; qq: 1 }\n'
+t 0 err "many.css: 1 rules, 1 styles; 4 declarations: 1 stored, 1 without record form, 2 dropped; 3 custom properties defined;" -- import --warnings "$W/many.css"
 t 0 '!err' '\[unit\]|\[no-record-form\]|\[important\]' -- import --reason unknown-property "$W/many.css"
 t 0 err '\[unit\]'                         -- import --reason unit,no-record-form "$W/many.css"
 t 0 '!err' 'note:'                     -- import --no-notes "$W/many.css"
@@ -110,7 +151,7 @@ t 0 '!err' "$(printf '\033')"           -- import --warnings "$W/many.css"
 # ---- The preview ----------------------------------------------------------------------
 sheet merge.css '.a { --x: 1; }\n.b { color: red; }\n'
 t 0 '!out' '\.a, \.b'                  -- preview "$W/merge.css"
-t 0 out 'data-state="dropped">--x: 1;'    -- preview "$W/merge.css"
+t 0 out 'data-state="custom-property">--x: 1;' -- preview "$W/merge.css"
 sheet syntax.css 'a { ; }\nb { color: red }\n'
 t 0 '!out' 'a, b'                        -- preview "$W/syntax.css"
 t 0 err 'syntax.css: 2 rules, 2 styles; 1 declarations' -- import --warnings "$W/syntax.css"

@@ -5,7 +5,7 @@
 # script) and checks, in the page as Chromium built it, that the index
 # links every style to its card, that each card's kind is the record's, and
 # that declarations in all three states are there and drawn in three
-# colours.
+# colours, and that a value var() gave is shown.
 # Usage: render_preview.sh QMCSS EXAMPLES_DIR OUT_DIR
 set -eu
 QMCSS=$1
@@ -98,6 +98,7 @@ if len(colours) < 8:
 class Dom(html.parser.HTMLParser):
     def __init__(self):
         super().__init__(); self.ids = set(); self.links = []; self.states = {}; self.kinds = {}; self.inindex = 0
+        self.substituted = 0
         self.stack = []
     def handle_starttag(self, tag, attrs):
         a = dict(attrs)
@@ -105,6 +106,7 @@ class Dom(html.parser.HTMLParser):
         if tag == 'nav' and a.get('id') == 'index': self.inindex = 1
         if tag == 'a' and self.inindex and a.get('href', '').startswith('#style-'): self.links.append(a['href'][1:])
         if 'data-state' in a: self.states[a['data-state']] = self.states.get(a['data-state'], 0) + 1
+        if 'data-substituted' in a: self.substituted += 1
         if 'data-kind' in a and 'id' in a: self.kinds[a['id']] = a['data-kind']
     def handle_endtag(self, tag):
         if tag == 'nav': self.inindex = 0
@@ -121,6 +123,7 @@ for r in records:
         fail.append('card %s is a %s style, its record %s' % (card, d.kinds.get(card), r['kind']['name']))
 for state in ('stored', 'no-record-form', 'dropped'):
     if not d.states.get(state): fail.append('no declaration is shown as %s' % state)
+if not d.substituted: fail.append('no substituted value is shown beside its var()')
 # Each state is drawn in its own colour: green, amber, red text.
 width, height, channels, rows = pixels(sys.argv[3])
 want = {'stored': (0x00, 0x66, 0x00), 'no-record-form': (0xaa, 0x66, 0x00), 'dropped': (0xaa, 0x00, 0x00)}

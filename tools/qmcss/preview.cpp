@@ -83,7 +83,7 @@ constexpr const char* kPageStyle =
     ".css{font-family:monospace;font-size:12px;white-space:pre-wrap;margin:0}"
     "table.record{border-collapse:collapse;font-size:11px;font-family:monospace;margin-top:4px}"
     "table.record td{border:1px solid #ddd;padding:1px 4px;vertical-align:top}"
-    ".stored{color:#060}.unheld{color:#a60}.dropped{color:#a00;text-decoration:line-through}"
+    ".stored{color:#060}.custom{color:#555}.subst{color:#036;font-style:italic}.unheld{color:#a60}.dropped{color:#a00;text-decoration:line-through}"
     ".why{color:#a00;font-style:italic}.whyunheld{color:#a60;font-style:italic}.fields{color:#060;font-style:italic}"
     ".meta{color:#666;font-size:12px}.kind{color:#666;font-size:12px;font-weight:normal}"
     ".summary{font-family:monospace;font-size:12px}.letters a{margin-right:6px}"
@@ -142,9 +142,17 @@ std::string idOf(const char* prefix, std::size_t n) { return std::string(prefix)
 // One declaration, coloured by its state, with what the record made of it.
 std::string declarationHtml(const Declaration& d, const std::multimap<std::size_t, const Note*>& notesAt) {
     const std::string decl = hostkit::ansiToUtf8(d.name + ": " + d.value + (d.important ? " !important" : "") + ";");
-    const char* cls = d.state == State::stored ? "stored" : d.state == State::unheld ? "unheld" : "dropped";
-    std::string html = "  <span class=\"" + std::string(cls) + "\" data-state=\"" + stateName(d.state) + "\">" +
-                       escapeUtf8(decl) + "</span>  <span class=\"meta\">line " + std::to_string(d.line) + "</span>";
+    // A custom property's definition is in none of the three states: the
+    // declarations that use it are.
+    const char* cls = d.custom                    ? "custom"
+                      : d.state == State::stored ? "stored"
+                      : d.state == State::unheld ? "unheld"
+                                                 : "dropped";
+    std::string html = "  <span class=\"" + std::string(cls) + "\" data-state=\"" +
+                       (d.custom ? "custom-property" : stateName(d.state)) + "\">" + escapeUtf8(decl) + "</span>";
+    if (!d.substituted.empty())
+        html += "  <span class=\"subst\" data-substituted=\"\">&rarr; " + escapeUtf8(hostkit::ansiToUtf8(d.substituted)) + "</span>";
+    html += "  <span class=\"meta\">line " + std::to_string(d.line) + "</span>";
     if (d.state == State::stored) {
         std::string fields;
         for (const std::string& f : d.fields) fields += (fields.empty() ? "" : ", ") + f;

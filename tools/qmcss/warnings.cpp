@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "base/entry_tags.h"
 #include "base/record_fields.h"
 #include "base/result.h"
 #include "css/diagnostics.h"
+#include "css/kept_text.h"
 #include "css/longhand_sink.h"
 #include "css/parser.h"
 #include "css/shorthand.h"
@@ -221,6 +223,8 @@ public:
         read.value = std::string(value);
         read.important = d.important;
         read.longhands = d.longhands;
+        read.custom = qm::isCustomPropertyName(d.name);
+        read.keptText = !read.custom && d.longhands == 0 && qm::keptAsText(d.name, value);
         add(std::move(read));
     }
     void finished(const qm::ReadCounts& c) override { counts_ = c; }
@@ -379,10 +383,10 @@ std::string familyOf(std::string name) {
 // longhand is one when the record with it alone of its family is the
 // record with none of its family. A family all of whose longhands are such
 // is named as one (border-color).
-std::string unheldLonghands(const Declaration& d, const std::string& selector, Prober& prober) {
+std::string unheldLonghands(const Declaration& d, const std::string& value, const std::string& selector, Prober& prober) {
     Longhands longhands;
     qm::LonghandSink sink(longhands);
-    qm::dispatchDeclaration(sink, d.name, d.value);
+    qm::dispatchDeclaration(sink, d.name, value);
     const auto& list = longhands.list;
     if (list.size() < 2) return {};
     const std::string important = d.important ? " !important" : "";
@@ -420,11 +424,14 @@ void classify(std::vector<Rule>& rules, Prober& prober) {
     for (Rule& rule : rules) {
         for (Declaration& d : rule.declarations) {
             if (d.longhands == 0) continue;
+            // A declaration holding var() is probed with the text its
+            // substitution gave, which reads as if written in its place.
+            const std::string& text = d.keptText ? d.substituted : d.value;
             std::set<std::string> fields;
             std::string face;
             for (const std::string& selector : rule.selectors) {
                 const Facts& base = prober.defaults(selector);
-                const Probe p = prober.probe(selector + "{" + d.name + ":" + d.value + (d.important ? " !important" : "") + "}");
+                const Probe p = prober.probe(selector + "{" + d.name + ":" + text + (d.important ? " !important" : "") + "}");
                 for (const auto& [name, value] : p.facts) {
                     auto b = base.find(name);
                     if (name != "kind" && (b == base.end() || b->second != value)) fields.insert(name);
@@ -437,7 +444,7 @@ void classify(std::vector<Rule>& rules, Prober& prober) {
             if (!face.empty() && fields.count("faceName")) {
                 // The family the face came from (the first, when the face is
                 // what a generic family stands for); the others have no form.
-                const std::vector<std::string> pieces = commaPieces(d.value);
+                const std::vector<std::string> pieces = commaPieces(text);
                 std::size_t held = 0;
                 for (std::size_t k = 0; k < pieces.size(); ++k) {
                     const std::string family = lower(trimmed(unquoted(pieces[k]))), stored = lower(trimmed(face));
@@ -453,7 +460,7 @@ void classify(std::vector<Rule>& rules, Prober& prober) {
                 d.face = face;
             }
             if (d.state == State::stored && !rule.selectors.empty())
-                d.unheldParts = unheldLonghands(d, rule.selectors.front(), prober);
+                d.unheldParts = unheldLonghands(d, text, rule.selectors.front(), prober);
         }
     }
 }
@@ -473,7 +480,7 @@ std::string dropWhy(const RawNote& n) {
     const std::string detail = shown(n.detail);
     switch (n.reason) {
     case ReadReason::UNSUPPORTED_PROPERTY: return n.property + " is never stored";
-    case ReadReason::UNIT: return "unit " + quoted(detail) + " is not one of % cm em in mm pt px pc";
+    case ReadReason::UNIT: return "unit " + quoted(detail) + " is not one of % cm em in mm pt px pc rem";
     case ReadReason::UNITLESS_NUMBER: return "a number without a unit is no length here";
     case ReadReason::COLOR_SYNTAX: return "colour " + quoted(detail) + " is not read";
     case ReadReason::KEYWORD: return n.property + " does not take " + quoted(detail);
@@ -565,6 +572,139 @@ void groupCustomProperties(const std::vector<Rule>& rules, std::vector<Note>& no
     notes.resize(kept);
 }
 
+// ---- Custom properties and var() -------------------------------------------
+
+// What the resolution of each name made of the declarations it kept as
+// text, by the name, the property and the text as written (the resolution
+// tells no place).
+class Resolutions final : public qm::ResolutionObserver {
+public:
+    struct Outcome {
+        bool ok = false;  // substituted; otherwise why and customName tell what failed
+        std::string text;
+        std::size_t longhands = 0;
+        qm::Unresolved why = qm::Unresolved::UNDEFINED;
+        std::string customName;
+    };
+    using Key = std::tuple<std::string, qm::PropertyId, std::string>;
+
+    void resolving(std::size_t, std::string_view name) override { name_ = name; }
+    void substituted(std::size_t index, qm::PropertyId id, std::string_view written, std::string_view text,
+                     std::size_t longhands) override {
+        if (index == ROOT) return;  // the root's font size; the root's rules are resolved under their own names too
+        Outcome& o = got[{name_, id, std::string(written)}];
+        o = Outcome{true, std::string(text), longhands, {}, {}};
+    }
+    void unresolved(std::size_t index, qm::PropertyId id, std::string_view written, qm::Unresolved why,
+                    std::string_view customName) override {
+        if (index == ROOT) return;
+        auto [it, fresh] = got.try_emplace(Key{name_, id, std::string(written)});
+        if (fresh || !it->second.ok) it->second = Outcome{false, {}, 0, why, std::string(customName)};
+    }
+    std::map<Key, Outcome> got;
+
+private:
+    std::string name_;
+};
+
+// The first note of the reader that drops something.
+class FirstDrop final : public qm::ReadObserver {
+public:
+    void note(const qm::ReadNote& n) override {
+        if (found || !qm::readReasonDrops(n.reason)) return;
+        found = true;
+        first = RawNote{n.reason, n.offset, n.line, n.column, std::string(n.selector), std::string(n.property),
+                        std::string(n.value), std::string(n.shorthand), std::string(n.detail)};
+    }
+    bool found = false;
+    RawNote first{};
+};
+
+// Why a declaration could not be substituted, in words.
+std::string unresolvedWords(qm::Unresolved why, const std::string& custom) {
+    const std::string name = quoted(hostkit::ansiToUtf8(custom));
+    switch (why) {
+    case qm::Unresolved::UNDEFINED: return "custom property " + name + " is not defined and its var() has no fallback";
+    case qm::Unresolved::CYCLE: return "custom property " + name + " refers to itself";
+    case qm::Unresolved::TOO_DEEP:
+        return "var() nests more than " + std::to_string(qm::MOST_VAR_LEVELS) + " levels deep at " + name;
+    case qm::Unresolved::TOO_LONG:
+        return "the substitution of " + name + " is longer than " + std::to_string(qm::LONGEST_SUBSTITUTION) + " bytes";
+    case qm::Unresolved::SYNTAX: return "a var() is not var(--name) or var(--name, fallback)";
+    }
+    return {};
+}
+
+// Gives each declaration holding var() what its substitution made of it:
+// the text and its longhands, to be classified as any other declaration;
+// or the reason it is dropped, with the words of its warning.
+void resolveKeptText(std::vector<Rule>& rules, const std::string& ansi) {
+    bool any = false;
+    for (const Rule& r : rules)
+        for (const Declaration& d : r.declarations) any = any || d.keptText;
+    if (!any) return;
+    Resolutions resolutions;
+    qm::observeResolution(ansi.c_str(), resolutions);
+    for (Rule& rule : rules) {
+        for (Declaration& d : rule.declarations) {
+            if (!d.keptText) continue;
+            const std::string decl = quoted(hostkit::ansiToUtf8(d.name) + ": " + shown(d.value));
+            const qm::PropertyId id = qm::propertyIdByName(d.name);
+            if (id == qm::PROP_UNKNOWN) {
+                d.reason = "unknown-property";
+                d.message = "unknown property " + quoted(hostkit::ansiToUtf8(d.name)) + " dropped";
+                continue;
+            }
+            // The outcome under each selector of the rule: a stored one
+            // first, then a substituted one.
+            const std::string written = trimmed(d.value);
+            // (Each selector's own scope is its own: a selector may fail
+            // where another is stored.)
+            const Resolutions::Outcome* o = nullptr;
+            const Resolutions::Outcome* failed = nullptr;
+            const std::string* failedUnder = nullptr;
+            auto rank = [](const Resolutions::Outcome* x) { return !x ? 0 : !x->ok ? 1 : x->longhands ? 3 : 2; };
+            for (const std::string& selector : rule.selectors) {
+                auto it = resolutions.got.find({selector, id, written});
+                if (it == resolutions.got.end()) continue;
+                if (rank(&it->second) > rank(o)) o = &it->second;
+                if (!it->second.ok && !failed) {
+                    failed = &it->second;
+                    failedUnder = &selector;
+                }
+            }
+            if (!o) {
+                d.reason = "var-unresolved";
+                d.message = decl + " dropped: no style resolved it";
+            } else if (o->ok && o->longhands) {
+                d.substituted = o->text;
+                d.longhands = o->longhands;
+                if (failed) {
+                    d.customName = failed->customName;
+                    d.reason = std::string("var-") + qm::unresolvedName(failed->why);
+                    d.message = decl + " not substituted under " + quoted(hostkit::ansiToUtf8(*failedUnder)) + ": " +
+                                unresolvedWords(failed->why, failed->customName) + " (that style is made without it)";
+                }
+            } else if (o->ok) {
+                // The substituted text was read and turned away: the value
+                // check's reason, as if the text had been written there.
+                d.substituted = o->text;
+                FirstDrop drop;
+                const std::string css = "x{" + d.name + ":" + o->text + "}";
+                qm::observeStyleSheet(css.c_str(), drop);
+                const std::string why = drop.found ? dropWhy(drop.first) : std::string();
+                d.reason = drop.found ? qm::readReasonName(drop.first.reason) : "value";
+                d.message = decl + " dropped: var() gave " + (o->text.empty() ? std::string("no text") : quoted(shown(o->text))) +
+                            (why.empty() ? "" : ", and " + why);
+            } else {
+                d.customName = o->customName;
+                d.reason = std::string("var-") + qm::unresolvedName(o->why);
+                d.message = decl + " dropped: " + unresolvedWords(o->why, o->customName);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 const char* stateName(State s) {
@@ -579,6 +719,7 @@ ReadReport readReport(const std::vector<std::uint8_t>& bytes, const ImportText& 
     qm::ReadCounts counts;
     Collect collect(report.rules, raw, counts);
     qm::observeStyleSheet(decoded.ansi.c_str(), collect);
+    resolveKeptText(report.rules, decoded.ansi);
     Prober prober(import);
     classify(report.rules, prober);
 
@@ -626,8 +767,13 @@ ReadReport readReport(const std::vector<std::uint8_t>& bytes, const ImportText& 
         if (n.reason == ReadReason::AT_RULE) ++s.atRules;
         notes.push_back(fromRaw(n, readerMessage(n, nullptr, {})));
     }
-    // What the reader kept and the record has no place for.
+    // What the reader kept and the record has no place for; declarations
+    // holding var() that give nothing.
     for (auto& [offset, d] : at) {
+        if (d->keptText && !d->message.empty()) {
+            notes.push_back(Note{d->reason, true, d->offset, d->line, d->column, d->message, {}, hostkit::ansiToUtf8(d->name),
+                                 hostkit::ansiToUtf8(d->value), {}, hostkit::ansiToUtf8(d->customName)});
+        }
         if (d->state == State::stored && !d->unheldParts.empty()) {
             Note u{"no-record-form", true, d->offset, d->line, d->column, {}, hostkit::ansiToUtf8(d->name),
                    hostkit::ansiToUtf8(d->value), {}, {}, hostkit::ansiToUtf8(d->unheldParts)};
@@ -656,15 +802,24 @@ ReadReport readReport(const std::vector<std::uint8_t>& bytes, const ImportText& 
     s.styles = counts.names;
     for (const Rule& r : report.rules)
         for (const Declaration& d : r.declarations) {
+            if (d.custom) {
+                ++s.customProperties;
+                continue;
+            }
             ++s.declarations;
             if (d.state == State::stored) ++s.stored;
+            if (d.state == State::stored && d.keptText) ++s.substituted;
             if (d.state == State::stored && (!d.unheld.empty() || !d.unheldParts.empty())) ++s.storedInPart;
             if (d.state == State::unheld) { ++s.unheld; ++s.unheldBy[hostkit::ansiToUtf8(d.name)]; }
             if (d.state == State::dropped) { ++s.dropped; ++s.droppedBy[d.reason.empty() ? "dropped" : d.reason]; }
         }
     for (const Note& n : notes) {
         if (n.reason == "no-record-form") continue;
-        if (at.count(n.offset) && n.warning && n.reason != "encoding") continue;  // counted with its declaration
+        // Counted with its declaration, except a var() that only some of a
+        // stored declaration's selectors could substitute.
+        const auto d = at.find(n.offset);
+        const bool partVar = d != at.end() && d->second->keptText && d->second->state != State::dropped;
+        if (d != at.end() && n.warning && n.reason != "encoding" && !partVar) continue;
         ++s.notesBy[n.reason];
     }
     return report;
@@ -689,10 +844,14 @@ std::string summaryLine(const std::string& file, const Summary& s) {
         for (const auto& [k, v] : by) out += (out.empty() ? "" : ", ") + k + " " + std::to_string(v);
         return out;
     };
+    std::string stored;
+    if (s.storedInPart) stored = std::to_string(s.storedInPart) + " of them in part";
+    if (s.substituted) stored += (stored.empty() ? "" : ", ") + std::to_string(s.substituted) + " through var()";
+    if (!stored.empty()) stored = " (" + stored + ")";
     std::string out = file + ": " + std::to_string(s.rules) + " rules, " + std::to_string(s.styles) + " styles; " +
                       std::to_string(s.declarations) + " declarations: " + std::to_string(s.stored) + " stored" +
-                      (s.storedInPart ? " (" + std::to_string(s.storedInPart) + " of them in part)" : "") + ", " +
-                      std::to_string(s.unheld) + " without record form, " + std::to_string(s.dropped) + " dropped; " +
+                      stored + ", " + std::to_string(s.unheld) + " without record form, " + std::to_string(s.dropped) +
+                      " dropped; " + (s.customProperties ? std::to_string(s.customProperties) + " custom properties defined; " : "") +
                       std::to_string(s.atRules) + " at-rules skipped";
     if (!s.droppedBy.empty()) out += "; dropped: " + list(s.droppedBy);
     return out;
@@ -705,6 +864,8 @@ std::vector<std::string> summaryByReason(const std::string& file, const Summary&
     for (const auto& [k, v] : s.droppedBy) out.push_back(file + ": dropped: " + k + ": " + std::to_string(v));
     for (const auto& [k, v] : s.unheldBy) out.push_back(file + ": without record form: " + k + ": " + std::to_string(v));
     for (const auto& [k, v] : s.notesBy) out.push_back(file + ": other: " + k + ": " + std::to_string(v));
+    out.push_back(file + ": stored through var(): " + std::to_string(s.substituted));
+    out.push_back(file + ": custom properties defined: " + std::to_string(s.customProperties));
     out.push_back(file + ": at-rules skipped: " + std::to_string(s.atRules));
     return out;
 }
@@ -735,8 +896,10 @@ nlohmann::ordered_json summaryJson(const ReadReport& report) {
                                   {"declarations", s.declarations},
                                   {"stored", s.stored},
                                   {"storedInPart", s.storedInPart},
+                                  {"storedThroughVar", s.substituted},
                                   {"withoutRecordForm", s.unheld},
                                   {"dropped", s.dropped},
+                                  {"customProperties", s.customProperties},
                                   {"atRulesSkipped", s.atRules},
                                   {"droppedBy", s.droppedBy},
                                   {"withoutRecordFormBy", s.unheldBy},

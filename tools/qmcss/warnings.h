@@ -44,6 +44,14 @@ struct Declaration {
     std::string face;                 // stored: the face name the record holds, if any
     std::string unheldParts;          // stored: the longhands of it the record would be the same without
     std::string reason;               // dropped: why
+    // Custom properties and var(): a definition (--name) is counted apart
+    // from the three states; a declaration holding var() is read from the
+    // text its substitution gave.
+    bool custom = false;        // a custom property's definition
+    bool keptText = false;      // holds var(): read when its style is resolved
+    std::string substituted;    // keptText: the text var() gave (empty: none)
+    std::string customName;     // keptText, not resolved: the custom property it came to grief on
+    std::string message;        // keptText, dropped: the words of its warning
 };
 
 // A rule as read: its selector texts and its declarations.
@@ -56,6 +64,8 @@ struct Summary {
     std::size_t rules = 0, styles = 0, declarations = 0;
     std::size_t stored = 0, unheld = 0, dropped = 0;  // add up to declarations
     std::size_t storedInPart = 0;  // stored, with a part that has no record form (extra families)
+    std::size_t substituted = 0;       // stored, through var()
+    std::size_t customProperties = 0;  // definitions, apart from the declarations
     std::size_t atRules = 0;
     std::map<std::string, std::size_t> droppedBy, unheldBy, notesBy;
 };
@@ -84,7 +94,8 @@ struct NoteFilter {
 
 // "FILE:LINE:COL: warning: ... [reason]" ("note:" for what is no loss).
 std::string warningLine(const std::string& file, const Note& note, bool colour = false);
-// "FILE: 3 rules, 2 styles; 9 declarations: 5 stored, 2 without record form, 2 dropped; 1 at-rule skipped"
+// "FILE: 3 rules, 2 styles; 9 declarations: 5 stored (1 through var()), 2 without record form, 2 dropped;
+// 4 custom properties defined; 1 at-rules skipped"
 std::string summaryLine(const std::string& file, const Summary& summary);
 // The counts by reason, one "FILE: reason: N (state)" line each.
 std::vector<std::string> summaryByReason(const std::string& file, const Summary& summary);
