@@ -2,7 +2,6 @@
 #include "import/record_store.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "base/bytes.h"
@@ -43,21 +42,7 @@ void RecordStore::start(const RecordName& name) {
         for (std::size_t i = 0; i < units; ++i) storeU16(out + 2 * i, static_cast<std::uint16_t>(name.wide[i]));
         return;
     }
-    const char* ascii = name.ascii;
-    std::size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        // Four bytes at a step, each spread to the low byte of its unit.
-        for (; i + 4 <= units; i += 4) {
-            std::uint64_t spread = load32(ascii + i);
-            spread = (spread | spread << 16) & 0x0000FFFF0000FFFFull;
-            spread = (spread | spread << 8) & 0x00FF00FF00FF00FFull;
-            std::memcpy(out + 2 * i, &spread, 8);
-        }
-    }
-    for (; i < units; ++i) {
-        out[2 * i] = static_cast<std::uint8_t>(ascii[i]);
-        out[2 * i + 1] = 0;
-    }
+    widenAscii(name.ascii, units, out);
 }
 
 // When an earlier record had the same pieces and was kept, the record is
@@ -76,7 +61,7 @@ bool RecordStore::recall(const RecordPieces& pieces) {
 // is kept.
 void RecordStore::remember(const RecordPieces& pieces) {
     if (!pieces.known) return;
-    if (probe_.key == RecordMemo::NONE)
+    if (probe_.key() == RecordMemo::NONE)
         memo_.note(probe_, pieces.numbers);
     else
         memo_.keep(probe_, fixed_.bytes.data(), record_.get() + entriesFrom_, bytes_ - entriesFrom_);
