@@ -31,21 +31,20 @@
 
 #include "base/host_record.h"
 #include "base/open_index.h"
-#include "import/packed_records.h"
 
 namespace qm {
 
-class RecordMemo : public PackedRecords::SharedParts {
+class RecordMemo {
 public:
     static constexpr std::size_t MOST_PIECES = 8;
     static constexpr std::size_t MOST_ENTRY_BYTES = 1024;
     static constexpr std::size_t MOST_KEYS = 4096;
 
     // The parts of kept records, for the packed store (SharedParts).
-    const std::uint8_t* sharedFixedPart(std::uint32_t shared) const override {
+    const std::uint8_t* sharedFixedPart(std::uint32_t shared) const {
         return bytes_.data() + keys_[shared].bytes;
     }
-    std::span<const std::uint8_t> sharedEntries(std::uint32_t shared) const override {
+    std::span<const std::uint8_t> sharedEntries(std::uint32_t shared) const {
         const Key& k = keys_[shared];
         return {bytes_.data() + k.bytes + RECORD_FIXED_BYTES, k.entryBytes};
     }

@@ -32,6 +32,12 @@ void add(RecordStore& store, const Add& a, int& calls) {
     store.add(name, RecordPieces{a.pieces, a.known}, [&](RecordBuilder& out) {
         ++calls;
         out.fixedPart().setFontWeight(static_cast<std::int16_t>(100 * a.pieces.size()));
+        // Fields at the two ends of the fixed part for some records only,
+        // so that one left behind by the record before would show.
+        if (a.name.size() % 2 == 1) {
+            out.fixedPart().setStyleKind(STYLE_PARAGRAPH);
+            out.fixedPart().addParaMask(PARA_FLAGS);
+        }
         for (std::uint32_t piece : a.pieces) {
             std::uint8_t entry[12] = {};
             storeU32(entry, sizeof entry);
@@ -67,13 +73,14 @@ TEST(RecordStore, CopiedRecordsAreWhatTheirOwnMappingGives) {
         {u"f", {}, false},              // pieces not known: always mapped
         {u"g", {}, false},
         {u"j", {}, false},
+        {u"kk", {}, false},             // mapped after one that set more
         {u"h", {2, 1}},                 // other pieces: the order counts
         {u"i", {1}},
     };
     RecordStore all;
     int calls = 0;
     for (const Add& a : adds) add(all, a, calls);
-    EXPECT_EQ(calls, 7);  // a, bb, f, g, j, h, i
+    EXPECT_EQ(calls, 8);  // a, bb, f, g, j, kk, h, i
     EXPECT_EQ(all.count(), adds.size());
 
     const std::vector<Bytes> records = recordsOf(all);
