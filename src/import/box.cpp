@@ -264,7 +264,7 @@ void mapMargins(MapContext& ctx) {
     std::int32_t twips[4];
     for (int s = 0; s < 4; ++s) twips[s] = twipsOrNone(slot[s]);
 
-    RecordView rec = ctx.rec;
+    const TrackedRecordView rec = ctx.rec;
     // Negative margins are never stored; the fields are s16, so a larger
     // margin is held at 32767.
     auto store = [&](int side, std::int32_t v) {

@@ -197,7 +197,7 @@ void mapAlignment(MapContext& ctx) {
     case VAL_JUSTIFY: align = PF_ALIGN_JUSTIFY; break;
     default: return;
     }
-    RecordView rec = ctx.rec;
+    const TrackedRecordView rec = ctx.rec;
     rec.setParaFlags(std::uint16_t((rec.paraFlags() & PF_OTHER_MASK) | align));
     rec.addParaMask(PARA_ALIGN);
 }
@@ -222,7 +222,7 @@ void mapKeepFlags(MapContext& ctx) {
     else if (lines >= 4)
         flags |= PF_WIDOWS_4;
     if (flags != 0) {
-        RecordView rec = ctx.rec;
+        const TrackedRecordView rec = ctx.rec;
         rec.setParaFlags(std::uint16_t((rec.paraFlags() & PF_ALIGN_MASK) | flags));
         rec.addParaMask(PARA_FLAGS);
     }
@@ -331,7 +331,7 @@ void mapList(MapContext& ctx) {
     default: break;
     }
 
-    RecordView rec = ctx.rec;
+    const TrackedRecordView rec = ctx.rec;
     rec.setLeftIndent(360);
     rec.setFirstIndent(-360);
     rec.setListKind(kind);
@@ -431,7 +431,7 @@ void mapFontWeight(MapContext& ctx) {
 // text-decoration, in words split at spaces; runs of spaces give no empty
 // words.
 void mapDecoration(MapContext& ctx) {
-    RecordView rec = ctx.rec;
+    const TrackedRecordView rec = ctx.rec;
     std::string_view decoration = ctx.valueTextOf(PROP_TEXT_DECORATION);
     while (!decoration.empty()) {
         const std::size_t space = decoration.find(' ');

@@ -61,7 +61,7 @@ public:
                ValueCache* cache = nullptr);
 
     RecordBuilder& out;         // appends entries to the record
-    RecordView rec;             // the record's fixed part
+    TrackedRecordView rec;      // the record's fixed part
     std::u16string& wide;       // conversion scratch
     bool table = false;         // the table flag: the record is a table element
 

@@ -2,7 +2,7 @@
 //
 // A record of its own, of n bytes, is kept as the words
 //   n; a mask with bit i set when word i of its fixed part (HEAD_WORDS
-//   words, zeros behind the last byte) is not zero; those words; the
+//   words, zeros behind the last byte) is kept; those words; the
 //   n - RECORD_FIXED_BYTES bytes behind the fixed part, in words, zeros
 //   behind.
 // A record with a part is kept as n with the top bit set; the part's
@@ -49,49 +49,19 @@ std::uint8_t* PackedRecords::addWithPart(std::uint32_t part, std::size_t nameByt
     return reinterpret_cast<std::uint8_t*>(out + 2);
 }
 
-std::uint64_t PackedRecords::add(const std::uint8_t* fixed, const std::uint8_t* tail, std::size_t tailBytes) {
+void PackedRecords::add(const std::uint8_t* fixed, std::uint64_t words, const std::uint8_t* tail,
+                        std::size_t tailBytes) {
     const std::size_t tailWords = wordsOf(tailBytes);
-    std::uint64_t* const out = room(2 + HEAD_WORDS + tailWords);  // the packed form at its longest
+    const std::size_t headWords = std::size_t(std::popcount(words));
+    std::uint64_t* const out = room(2 + headWords + tailWords);
     const std::size_t n = RECORD_FIXED_BYTES + tailBytes;
     out[0] = n;
-    std::size_t k = 2;
-    std::uint64_t mask = 0;
-    std::size_t w = 0;
-    // Most of a fixed part is zero: four words at a time are looked at
-    // together, and only a group with a non-zero word is gone through word
-    // by word.
-    for (; w + 4 <= HEAD_WORDS; w += 4) {
-        // The words are copied as they lie, in the machine's order.
-        std::uint64_t group[4];
-        std::memcpy(group, fixed + 8 * w, sizeof group);
-        const std::uint64_t g0 = group[0], g1 = group[1], g2 = group[2], g3 = group[3];
-        if ((g0 | g1 | g2 | g3) == 0) continue;
-        // Each word is stored in any case and kept only when not zero: no
-        // branch, and the group's four bits go into the mask at once.
-        const unsigned kept0 = g0 != 0, kept1 = g1 != 0, kept2 = g2 != 0, kept3 = g3 != 0;
-        out[k] = g0;
-        k += kept0;
-        out[k] = g1;
-        k += kept1;
-        out[k] = g2;
-        k += kept2;
-        out[k] = g3;
-        k += kept3;
-        mask |= std::uint64_t(kept0 | kept1 << 1 | kept2 << 2 | kept3 << 3) << w;
-    }
-    for (; w < HEAD_WORDS; ++w) {
-        std::uint64_t word;
-        std::memcpy(&word, fixed + 8 * w, 8);
-        out[k] = word;
-        const bool kept = word != 0;
-        k += kept;
-        mask |= std::uint64_t(kept) << w;
-    }
-    out[1] = mask;
-    copyIntoWords(out + k, tail, tailBytes);
-    chunks_.back().used += k + tailWords;
+    out[1] = words;
+    std::uint64_t* at = out + 2;
+    for (std::uint64_t w = words; w != 0; w &= w - 1) std::memcpy(at++, fixed + 8 * std::countr_zero(w), 8);
+    copyIntoWords(at, tail, tailBytes);
+    chunks_.back().used += 2 + headWords + tailWords;
     bytes_ += n;
-    return mask;
 }
 
 void PackedRecords::unpackInto(std::uint8_t* out, const SharedParts* parts) const {

@@ -3,9 +3,10 @@
 // The output block is zero-filled when it is allocated, and a record's
 // fixed part is mostly zeros (it has many fields and few are set), so they
 // need no keeping. A record mapped on its own is kept as its length, a mask
-// of the eight-byte words of its fixed part that are not zero, those words,
-// and its name and entries as they are: about half the record's size, and
-// unpacking writes only the fixed part's non-zero words into the block. A
+// of the eight-byte words of its fixed part that its builder wrote, those
+// words, and its name and entries as they are: about half the record's
+// size, and unpacking writes only those words of the fixed part into the
+// block. A
 // record made of a part it shares with others (a fixed part and entries
 // kept elsewhere, numbered by whoever keeps them) is kept as its length,
 // the part's number and its own name. The store grows in chunks and never
@@ -34,10 +35,11 @@ public:
 
     // Appends a record of RECORD_FIXED_BYTES + tailBytes bytes: the fixed
     // part at fixed (HEAD_BYTES readable, zero from RECORD_FIXED_BYTES on),
-    // then the tailBytes bytes at tail (its name and entries). Returns the
-    // mask of the fixed part's words that are not zero (bit i for word i).
-    // Allocation failure raises std::bad_alloc and keeps what was there.
-    std::uint64_t add(const std::uint8_t* fixed, const std::uint8_t* tail, std::size_t tailBytes);
+    // of which only the words in the mask words (bit i for word i) may be
+    // other than zero, then the tailBytes bytes at tail (its name and
+    // entries). Allocation failure raises std::bad_alloc and keeps what was
+    // there.
+    void add(const std::uint8_t* fixed, std::uint64_t words, const std::uint8_t* tail, std::size_t tailBytes);
     // Appends a record of n bytes made of a part and its own name: the
     // part's fixed part with the record's own recordLength (n) and
     // nameBytes, the name, and the part's entries. Returns where the

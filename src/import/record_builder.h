@@ -11,7 +11,7 @@ namespace qm {
 class RecordBuilder {
 public:
     // The fixed part of the current record, written field by field.
-    virtual RecordView fixedPart() = 0;
+    virtual TrackedRecordView fixedPart() = 0;
     // Appends bytes (an extension entry or its payload) to the current
     // record and adds n to its recordLength.
     virtual void appendBytes(const std::uint8_t* data, std::size_t n) = 0;

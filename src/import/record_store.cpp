@@ -49,7 +49,7 @@ void RecordStore::addWithPart(const RecordName& name, std::uint32_t part, std::s
 // A record to be mapped: its fixed part, with no colours, and its name.
 void RecordStore::start(const RecordName& name) {
     bytes_ = 0;
-    const RecordView rec(fixed_.data());
+    const TrackedRecordView rec = fixedPart();
     rec.setTextColor(TEXT_COLOR_UNSET);
     rec.setBackColor(BACK_COLOR_UNSET);
     rec.setNameBytes(static_cast<std::uint16_t>(2 * name.units));
@@ -68,15 +68,15 @@ void RecordStore::remember(const RecordPieces& pieces) {
 }
 
 // Puts the finished record with the others, and clears the words of the
-// fixed part it set. Only now is recordLength known.
+// fixed part it wrote. Only now is recordLength known.
 void RecordStore::finish() {
     const std::size_t n = RECORD_FIXED_BYTES + bytes_;
     requireBlockRoom(n);
     // A record is at most the fixed part, a name within MAX_NAME_BYTES and
     // a few dozen entries, so its length always fits the u32.
-    RecordView(fixed_.data()).setRecordLength(static_cast<std::uint32_t>(n));
-    for (std::uint64_t set = packed_.add(fixed_.data(), tail_.get(), bytes_); set != 0; set &= set - 1)
-        std::memset(fixed_.data() + 8 * std::countr_zero(set), 0, 8);
+    fixedPart().setRecordLength(static_cast<std::uint32_t>(n));
+    packed_.add(fixed_.data(), written_, tail_.get(), bytes_);
+    for (; written_ != 0; written_ &= written_ - 1) std::memset(fixed_.data() + 8 * std::countr_zero(written_), 0, 8);
 }
 
 void RecordStore::appendBytes(const std::uint8_t* data, std::size_t n) {

@@ -93,7 +93,7 @@ private:
     void grow(std::size_t n);
 
     // RecordBuilder, for the mapping.
-    RecordView fixedPart() override { return RecordView(fixed_.data()); }
+    TrackedRecordView fixedPart() override { return TrackedRecordView(fixed_.data(), WordWriteNotes(&written_)); }
     void appendBytes(const std::uint8_t* data, std::size_t n) override;
 
     // PackedRecords::SharedParts: the memo's kept records, and EMPTY_PART.
@@ -108,9 +108,10 @@ private:
 
     std::uint32_t count_ = 0;                 // records added
     // The fixed part of the record being built, zero between records: the
-    // words a record set are cleared when it is packed. Zeros behind it up
-    // to the packed store's whole words.
+    // words a record wrote (written_) are kept when it is packed and then
+    // cleared. Zeros behind it up to the packed store's whole words.
     alignas(8) Head fixed_{};
+    std::uint64_t written_ = 0;
     Head emptyFixed_{};                       // the fixed part of EMPTY_PART, but for its name's length
     std::unique_ptr<std::uint8_t[]> tail_;    // the name and entries of the record being built
     std::size_t capacity_ = 0;                // bytes allocated for them

@@ -22,12 +22,13 @@ platform::MemHandle untouchedHandle() { return reinterpret_cast<platform::MemHan
 // Collects one record in memory, as the importer's staging does.
 class RecordCollector : public RecordBuilder {
 public:
-    RecordView fixedPart() override { return fixed.view(); }
+    TrackedRecordView fixedPart() override { return TrackedRecordView(fixed.bytes.data(), WordWriteNotes(&written)); }
     void appendBytes(const std::uint8_t* data, std::size_t n) override {
         tail.insert(tail.end(), data, data + n);
         fixed.view().setRecordLength(fixed.view().recordLength() + static_cast<std::uint32_t>(n));
     }
     RecordFixedPart fixed;
+    std::uint64_t written = 0;  // not read: the collector keeps every byte
     std::vector<std::uint8_t> tail;
 };
 

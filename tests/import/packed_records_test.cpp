@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "base/host_record.h"
@@ -30,10 +31,12 @@ struct Record {
     Bytes own;
     std::uint32_t part = 0;
     Bytes name;
+    std::uint64_t zeroWordsNamed = 0;  // own: words given as written though zero
 };
+Record own(Bytes bytes, std::uint64_t zeroWordsNamed = 0) { return Record{std::move(bytes), 0, {}, zeroWordsNamed}; }
 
 // Adds each record and checks the unpacked block against the records back
-// to back, and each mask against the fixed part's non-zero words.
+// to back.
 void expectRoundTrip(const std::vector<Record>& records, const Parts& parts = {}) {
     PackedRecords store;
     Bytes expected;
@@ -41,13 +44,13 @@ void expectRoundTrip(const std::vector<Record>& records, const Parts& parts = {}
         if (!r.own.empty()) {
             Bytes head(PackedRecords::HEAD_BYTES, 0);
             std::memcpy(head.data(), r.own.data(), RECORD_FIXED_BYTES);
-            const std::uint64_t mask =
-                store.add(head.data(), r.own.data() + RECORD_FIXED_BYTES, r.own.size() - RECORD_FIXED_BYTES);
-            for (std::size_t w = 0; w < PackedRecords::HEAD_WORDS; ++w) {
-                bool zero = true;
-                for (std::size_t b = 8 * w; b < 8 * w + 8; ++b) zero = zero && head[b] == 0;
-                EXPECT_EQ((mask >> w & 1) != 0, !zero) << "word " << w;
-            }
+            // The words that are not zero, and a few that are, as a builder
+            // that wrote zeros there would give them.
+            std::uint64_t words = r.zeroWordsNamed;
+            for (std::size_t w = 0; w < PackedRecords::HEAD_WORDS; ++w)
+                for (std::size_t b = 8 * w; b < 8 * w + 8; ++b)
+                    if (head[b] != 0) words |= std::uint64_t(1) << w;
+            store.add(head.data(), words, r.own.data() + RECORD_FIXED_BYTES, r.own.size() - RECORD_FIXED_BYTES);
             expected.insert(expected.end(), r.own.begin(), r.own.end());
             continue;
         }
@@ -78,19 +81,22 @@ TEST(PackedRecords, TailsAroundWordEdgesAndZerosAnywhere) {
         const std::size_t n = RECORD_FIXED_BYTES + tail;
         // Every byte set; only the fixed part's last byte set; only its
         // first; and a fixed part of zeros with a tail of ones.
-        records.push_back({Bytes(n, 0x11)});
+        records.push_back(own(Bytes(n, 0x11)));
         Bytes last(n, 0);
         last[RECORD_FIXED_BYTES - 1] = 0xFF;
-        records.push_back({last});
+        records.push_back(own(last));
         Bytes first(n, 0);
         first[0] = 0x80;
-        records.push_back({first});
+        records.push_back(own(first));
         Bytes zeros(n, 0);
         for (std::size_t b = RECORD_FIXED_BYTES; b < n; ++b) zeros[b] = 0x01;
-        records.push_back({zeros});
+        records.push_back(own(zeros));
+        // Zero words given as written, the fixed part's partial last one
+        // among them.
+        records.push_back(own(Bytes(n, 0), std::uint64_t(1) << (PackedRecords::HEAD_WORDS - 1) | 0x5));
     }
     // Last, the shortest record, whose fixed part's last word is partial.
-    records.push_back({Bytes(RECORD_FIXED_BYTES, 0x22)});
+    records.push_back(own(Bytes(RECORD_FIXED_BYTES, 0x22)));
     expectRoundTrip(records);
 }
 
@@ -119,11 +125,11 @@ TEST(PackedRecords, PartsBetweenOwnRecordsAndManyChunks) {
         Bytes r(RECORD_FIXED_BYTES + 2 + rng() % 300, 0);
         for (std::size_t b = 0; b < r.size(); ++b)
             if (rng() % 5 == 0 || b >= RECORD_FIXED_BYTES) r[b] = std::uint8_t(rng());
-        records.push_back({r});
+        records.push_back(own(r));
     }
     Bytes big(8 * PackedRecords::CHUNK_WORDS * 3 + 5);
     for (auto& b : big) b = std::uint8_t(rng() % 3);  // zeros and non-zeros mixed
-    records.insert(records.begin() + 2500, Record{big});
+    records.insert(records.begin() + 2500, own(big));
     expectRoundTrip(records, parts);
 }
 
