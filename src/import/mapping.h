@@ -85,6 +85,9 @@ public:
     // Entry writers in the host's forms: a 20-byte keyword entry, a 24-byte
     // length entry, the 32-byte cell block.
     void appendKeyword(std::uint32_t tag, std::uint32_t code);
+    // The five words in front of any entry's payload: entrySize, entryTag,
+    // entryCode, entryAux and a zero.
+    void appendEntryHead(std::uint32_t size, std::uint32_t tag, std::uint32_t code, std::uint32_t aux);
     void appendLength(std::uint32_t tag, std::uint32_t code, std::int32_t value);
     void appendCellBlock(const CellBlock& cell);
 

@@ -79,11 +79,6 @@ void RecordStore::finish() {
     for (; written_ != 0; written_ &= written_ - 1) std::memset(fixed_.data() + 8 * std::countr_zero(written_), 0, 8);
 }
 
-void RecordStore::appendBytes(const std::uint8_t* data, std::size_t n) {
-    std::uint8_t* out = appendSpace(n);
-    std::memcpy(out, data, n);
-}
-
 // Makes room for n more bytes behind the current record's fixed part;
 // returns where they go.
 std::uint8_t* RecordStore::appendSpace(std::size_t n) {

@@ -88,13 +88,12 @@ private:
     void start(const RecordName& name);
     void remember(const RecordPieces& pieces);
     void finish();
-    std::uint8_t* appendSpace(std::size_t n);
     void requireBlockRoom(std::uint64_t bytes) const;
     void grow(std::size_t n);
 
     // RecordBuilder, for the mapping.
     TrackedRecordView fixedPart() override { return TrackedRecordView(fixed_.data(), WordWriteNotes(&written_)); }
-    void appendBytes(const std::uint8_t* data, std::size_t n) override;
+    std::uint8_t* appendSpace(std::size_t n) override;
 
     // PackedRecords::SharedParts: the memo's kept records, and EMPTY_PART.
     const std::uint8_t* sharedFixedPart(std::uint32_t part) const override {
