@@ -191,7 +191,8 @@ FrameResult frameOf(const BoxDeclarations& declarations) {
 }  // namespace
 
 FrameResult analyseFrame(const BoxDeclarations& declarations) {
-    if (declarations.empty()) return FrameResult{};
+    // Without a border declaration every side stays untouched.
+    if (!declarations.hasAny(kBorderMask)) return FrameResult{};
     ValueCache* cache = declarations.cache();
     if (!cache) return frameOf(declarations);
     BorderKey key;

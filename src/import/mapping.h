@@ -31,6 +31,8 @@ public:
         : values_(&values), cache_(cache) {}
 
     bool empty() const { return values_->empty(); }
+    // Whether one of the properties in mask has a declaration.
+    bool hasAny(const PropertyMask& mask) const { return values_->hasAny(mask); }
     // Calls f(PropertyId, std::string_view value) for the declarations of
     // the properties in mask.
     template <class F>
