@@ -3,10 +3,11 @@
 //
 // Each record is built in buffers of its own (its fixed part, and its name
 // with the entries the mapping appends), then kept packed
-// (packed_records.h) until the output block is written. Records whose names have the same
-// pieces of declarations get the same fixed part and entries, so the store
-// remembers mapped records by their pieces (record_memo.h) and decides for
-// each record whether to map it or to copy an earlier one.
+// (packed_records.h) until the output block is written. Records whose
+// names have the same pieces of declarations get the same fixed part and
+// entries, so the store remembers mapped records by their pieces
+// (record_memo.h) and decides for each record whether to map it or to copy
+// an earlier one.
 #pragma once
 
 #include <array>
@@ -111,7 +112,7 @@ private:
     // cleared. Zeros behind it up to the packed store's whole words.
     alignas(8) Head fixed_{};
     std::uint64_t written_ = 0;
-    Head emptyFixed_{};                       // the fixed part of EMPTY_PART, but for its name's length
+    Head emptyFixed_{};                       // EMPTY_PART's fixed part, but for recordLength and nameBytes
     std::unique_ptr<std::uint8_t[]> tail_;    // the name and entries of the record being built
     std::size_t capacity_ = 0;                // bytes allocated for them
     std::size_t bytes_ = 0;                   // bytes appended

@@ -3,7 +3,10 @@
 // mapping runs only where nothing can be copied.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -93,6 +96,40 @@ TEST(RecordStore, CopiedRecordsAreWhatTheirOwnMappingGives) {
         ASSERT_EQ(own.size(), 1u);
         EXPECT_EQ(records[i], own[0]) << "record " << i;
         EXPECT_EQ(RecordView(own[0].data()).nameBytes(), 2 * (adds[i].name.size() + 1)) << "record " << i;
+    }
+}
+
+// Every write through the builder's view is noted in the words it reaches,
+// so that the store packs and clears all that a mapping wrote.
+TEST(RecordStore, TrackedViewNotesEveryWordItWrites) {
+    using Write = void (*)(const TrackedRecordView&);
+    const Write writes[] = {
+        [](const TrackedRecordView& r) { r.setRecordLength(0x01020304); },
+        [](const TrackedRecordView& r) { r.setStyleKind(0xFFFF); },
+        [](const TrackedRecordView& r) { r.setFontHeight(-1); },
+        [](const TrackedRecordView& r) { r.setItalic(1); },
+        [](const TrackedRecordView& r) { std::memset(r.faceNameBytes(), 0x41, FACE_NAME_BYTES); },
+        [](const TrackedRecordView& r) { std::memset(r.faceNameWideBytes(), 0x41, 2 * FACE_NAME_WIDE_UNITS); },
+        [](const TrackedRecordView& r) { r.setTextColor(0xFFFFFFFF); },
+        [](const TrackedRecordView& r) { r.setBackColor(0xFFFFFFFF); },
+        [](const TrackedRecordView& r) { r.setFrameDistance(0xFFFF); },
+        [](const TrackedRecordView& r) { r.setListField217(0xFFFF); },  // odd offsets
+        [](const TrackedRecordView& r) { r.setListField223(0xFFFF); },
+        [](const TrackedRecordView& r) { r.setBulletChar(0xFF); },
+        [](const TrackedRecordView& r) { r.addCharMask(0xFFFFFFFF); },
+        [](const TrackedRecordView& r) { r.addParaMask(0xFFFFFFFF); },  // the last word, partial
+    };
+    for (std::size_t i = 0; i < std::size(writes); ++i) {
+        std::array<std::uint8_t, RECORD_FIXED_BYTES> bytes{};
+        std::uint64_t words = 0;
+        writes[i](TrackedRecordView(bytes.data(), WordWriteNotes(&words)));
+        bool wrote = false;
+        for (std::size_t b = 0; b < bytes.size(); ++b) {
+            if (bytes[b] == 0) continue;
+            wrote = true;
+            EXPECT_NE(words >> (b / 8) & 1, 0u) << "write " << i << ", byte " << b;
+        }
+        EXPECT_TRUE(wrote) << "write " << i;
     }
 }
 
