@@ -76,7 +76,8 @@ void RecordStore::finish() {
     // a few dozen entries, so its length always fits the u32.
     fixedPart().setRecordLength(static_cast<std::uint32_t>(n));
     packed_.add(fixed_.data(), written_, tail_.get(), bytes_);
-    for (; written_ != 0; written_ &= written_ - 1) std::memset(fixed_.data() + 8 * std::countr_zero(written_), 0, 8);
+    for (std::uint64_t w = written_; w != 0; w &= w - 1) std::memset(fixed_.data() + 8 * std::countr_zero(w), 0, 8);
+    written_ = 0;
 }
 
 // Makes room for n more bytes behind the current record's fixed part;
