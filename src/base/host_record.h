@@ -18,19 +18,12 @@
 namespace qm {
 
 // ---- Little-endian byte helpers ------------------------------------------
-// One load or store of the whole value, swapped on a big-endian machine.
-inline std::uint16_t loadU16(const std::uint8_t* p) {
-    std::uint16_t v;
-    std::memcpy(&v, p, 2);
-    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap16(v);
-    return v;
-}
+// The loads combine the bytes, which the compiler makes one load; the
+// stores are one store of the whole value, swapped on a big-endian machine.
+inline std::uint16_t loadU16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 inline std::int16_t loadS16(const std::uint8_t* p) { return std::int16_t(loadU16(p)); }
 inline std::uint32_t loadU32(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
-    return v;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 inline void storeU16(std::uint8_t* p, std::uint16_t v) {
     if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap16(v);
