@@ -31,6 +31,8 @@ public:
         : values_(&values), cache_(cache), rootPixels_(rootPixels) {}
 
     bool empty() const { return values_->empty(); }
+    // Whether one of the properties in mask has a declaration.
+    bool hasAny(const PropertyMask& mask) const { return values_->hasAny(mask); }
     // Calls f(PropertyId, std::string_view value) for the declarations of
     // the properties in mask.
     template <class F>
@@ -64,7 +66,7 @@ public:
                ValueCache* cache = nullptr, double rootPixels = 16);
 
     RecordBuilder& out;         // appends entries to the record
-    RecordView rec;             // the record's fixed part
+    TrackedRecordView rec;      // the record's fixed part
     std::u16string& wide;       // conversion scratch
     bool table = false;         // the table flag: the record is a table element
 
@@ -91,6 +93,9 @@ public:
     // Entry writers in the host's forms: a 20-byte keyword entry, a 24-byte
     // length entry, the 32-byte cell block.
     void appendKeyword(std::uint32_t tag, std::uint32_t code);
+    // The five words in front of any entry's payload: entrySize, entryTag,
+    // entryCode, entryAux and a zero.
+    void appendEntryHead(std::uint32_t size, std::uint32_t tag, std::uint32_t code, std::uint32_t aux);
     void appendLength(std::uint32_t tag, std::uint32_t code, std::int32_t value);
     void appendCellBlock(const CellBlock& cell);
 

@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/open_index.h"
 #include "model/tables.h"
 
 namespace qm {
@@ -268,7 +269,6 @@ private:
     };
     // The index of the name with this text, adding it when it is new.
     std::uint32_t nameIndex(std::string_view text);
-    void growSlots();
     std::string_view valueOf(const Entry& e) const { return std::string_view(values_.data() + e.offset, e.length); }
     // Calls f(entry) for each declaration of a rule, in order.
     template <class F>
@@ -306,10 +306,7 @@ private:
     std::string nameText_;                       // each distinct selector text and a zero byte
     std::vector<Name> names_;                    // in the order of first appearance
     std::vector<Use> uses_;                      // the rules of every name
-    // Open addressing: EMPTY_SLOT, else a name's hash in the high half and
-    // its index into names_ in the low half.
-    static constexpr std::uint64_t EMPTY_SLOT = ~std::uint64_t(0);
-    std::vector<std::uint64_t> slots_;
+    OpenIndex nameSlots_;                        // the names by their texts
     bool nonAsciiNames_ = false;                 // some name holds a byte >= 0x80
     bool important_ = false;                     // what setImportant said last
     bool keptText_ = false;                      // some entry is no longhand
