@@ -535,43 +535,6 @@ Note fromRaw(const RawNote& n, std::string message) {
                 hostkit::ansiToUtf8(n.shorthand), hostkit::ansiToUtf8(n.detail)};
 }
 
-// The custom properties (--name) of one rule that share a reason make one
-// note: sheets declare them by the dozen.
-void groupCustomProperties(const std::vector<Rule>& rules, std::vector<Note>& notes) {
-    std::map<std::size_t, std::size_t> ruleAt;  // declaration offset -> rule
-    for (std::size_t r = 0; r < rules.size(); ++r)
-        for (const Declaration& d : rules[r].declarations) ruleAt[d.offset] = r;
-    std::map<std::pair<std::size_t, std::string>, std::vector<std::size_t>> groups;
-    for (std::size_t i = 0; i < notes.size(); ++i) {
-        const Note& n = notes[i];
-        auto r = ruleAt.find(n.offset);
-        if (r == ruleAt.end() || n.property.rfind("--", 0) != 0) continue;
-        if (n.reason != "unknown-property" && n.reason != "no-record-form") continue;
-        groups[{r->second, n.reason}].push_back(i);
-    }
-    std::vector<bool> gone(notes.size(), false);
-    for (const auto& [key, members] : groups) {
-        if (members.size() < 2) continue;
-        std::string names;
-        for (std::size_t i : members) {
-            names += (names.empty() ? "" : ", ") + notes[i].property;
-            gone[i] = i != members.front();
-        }
-        Note& first = notes[members.front()];
-        first.message = std::to_string(members.size()) + " custom properties " +
-                        (key.second == "unknown-property" ? "dropped" : "read, but the record is the same without them") + ": " +
-                        (names.size() > VALUE_SHOWN ? names.substr(0, VALUE_SHOWN - 3) + "..." : names);
-        first.value.clear();
-    }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < notes.size(); ++i)
-        if (!gone[i]) {
-            if (kept != i) notes[kept] = std::move(notes[i]);
-            ++kept;
-        }
-    notes.resize(kept);
-}
-
 // ---- Custom properties and var() -------------------------------------------
 
 // What the resolution of each name made of the declarations it kept as
@@ -796,7 +759,6 @@ ReadReport readReport(const std::vector<std::uint8_t>& bytes, const ImportText& 
     std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) {
         return a.line != b.line ? a.line < b.line : a.column < b.column;
     });
-    groupCustomProperties(report.rules, notes);
 
     s.rules = counts.rules;
     s.styles = counts.names;
