@@ -65,16 +65,15 @@ void checkDocumentHeader(const DocumentHeader& header) {
         raise(FLT_ERR_INPUT);
 }
 
-StyleTable readStyleTable(const std::uint8_t* block, std::size_t size, const DocumentHeader& header,
-                          ExportedVisit visit, void* context) {
-    StyleTable table;
-    std::uint64_t pos = 0;
+namespace {
 
-    // Step over the fixed-head entries or the named sections; the style table
-    // chunk follows the last of them. Each step adds at most 36 + 2^32 - 1
-    // (an entry) or 10 + 2 * 65535 + 2^32 - 1 (a section) bytes, and a
-    // position outside the block fails at the next read, so pos stays far
-    // below 2^64.
+// The position of the style table chunk: behind the last fixed-head entry
+// or, without entries, the last named section. Each step adds at most
+// 36 + 2^32 - 1 (an entry) or 10 + 2 * 65535 + 2^32 - 1 (a section) bytes,
+// and a position outside the block fails at the next read, so the position
+// stays far below 2^64.
+std::uint64_t styleChunkAt(const std::uint8_t* block, std::size_t size, const DocumentHeader& header) {
+    std::uint64_t pos = 0;
     if (header.entryCount != 0) {
         pos = header.entryOffset;
         for (std::uint32_t i = 0; i < header.entryCount; ++i) {
@@ -94,27 +93,59 @@ StyleTable readStyleTable(const std::uint8_t* block, std::size_t size, const Doc
             pos += eb::SECTION_FIXED_BYTES + nameBytes + std::uint64_t(dataLength);
         }
     }
+    return pos;
+}
 
-    // The style table chunk; a short one means the document has no styles.
+// Where the chunk at pos puts record 1, and how many records it says the
+// table holds; 0 records when the chunk is too short to hold styles.
+struct TableStart {
+    std::uint64_t first = 0;
+    std::uint16_t styleCount = 0;
+};
+
+TableStart tableStartAt(const std::uint8_t* block, std::size_t size, std::uint64_t pos) {
     requireInside(pos, eb::CHUNK_LEAD_BYTES, size);
     const std::uint32_t chunkLength = loadU32(block + pos + eb::CHUNK_LENGTH_OFFSET);
-    if (chunkLength < eb::CHUNK_MIN_STYLED_LENGTH) return table;
-
+    if (chunkLength < eb::CHUNK_MIN_STYLED_LENGTH) return {};
     const std::uint64_t head = pos + eb::CHUNK_LEAD_BYTES;
     requireInside(head, eb::HEAD_READ_BYTES, size);
     const std::uint16_t headLength = loadU16(block + head + eb::HEAD_LENGTH_OFFSET);
     const std::uint16_t lead1 = loadU16(block + head + eb::HEAD_LEAD1_OFFSET);
     const std::uint16_t lead2 = loadU16(block + head + eb::HEAD_LEAD2_OFFSET);
-    const std::uint16_t styleCount = loadU16(block + head + eb::HEAD_STYLE_COUNT_OFFSET);
+    return TableStart{head + headLength + lead1 + lead2, loadU16(block + head + eb::HEAD_STYLE_COUNT_OFFSET)};
+}
+
+// Whether the export writes the record: a name of more than 2 bytes (which
+// has a first unit, its zero when the name is empty), a paragraph or
+// character kind, and not the first record named [NORMAL].
+bool writesRecord(const ConstRecordView& record, std::uint16_t nameBytes, bool& normalPending) {
+    const std::uint16_t kind = record.styleKind();
+    if (nameBytes <= 2 || (kind != STYLE_PARAGRAPH && kind != STYLE_CHARACTER)) return false;
+    const std::uint8_t* name = record.bytes() + RECORD_FIXED_BYTES;
+    if (loadU16(name) == 0) return false;
+    if (normalPending && nameBytes >= 9 && storedNameIs(name, nameBytes / 2u, "[NORMAL]")) {
+        normalPending = false;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+StyleTable readStyleTable(const std::uint8_t* block, std::size_t size, const DocumentHeader& header,
+                          ExportedVisit visit, void* context) {
+    StyleTable table;
+    const TableStart start = tableStartAt(block, size, styleChunkAt(block, size, header));
+    const std::uint16_t styleCount = start.styleCount;
     if (styleCount == 0) return table;
 
     // Index the records once, so that a based-on number finds its record
     // without a walk. Each record must hold its fixed part and its name
     // within its own length, and that length within the block. From here
-    // on pos stays within the block, so that sizes are compared with what
-    // is left of it and nothing can wrap. Offsets from the first record fit
-    // 32 bits: the host's blocks have 32-bit sizes.
-    const std::uint64_t first = head + headLength + lead1 + lead2;
+    // on positions stay within the block, so that sizes are compared with
+    // what is left of it and nothing can wrap. Offsets from the first record
+    // fit 32 bits: the host's blocks have 32-bit sizes.
+    const std::uint64_t first = start.first;
     if (first > size || size - first > UINT32_MAX) raise(FLT_ERR_INPUT);
     // Every entry of offsets is written before it is read.
     table.offsets.reset(new std::uint32_t[styleCount]);
@@ -131,7 +162,7 @@ StyleTable readStyleTable(const std::uint8_t* block, std::size_t size, const Doc
     // for follow one another and leave out hardly a line.
     const std::uint8_t* const records = block + first;
     const std::size_t recordBytes = size - std::size_t(first);
-    std::size_t at = 0;       // the record's offset from records
+    std::size_t at = 0;  // the record's offset from records
     for (std::uint32_t i = 0; i < styleCount; ++i) {
         const std::size_t left = recordBytes - at;
         if (left < RECORD_FIXED_BYTES) raise(FLT_ERR_INPUT);
@@ -143,17 +174,7 @@ StyleTable readStyleTable(const std::uint8_t* block, std::size_t size, const Doc
         at += recordLength;
         if (at + FETCH_AHEAD_BYTES + FETCH_SPAN_BYTES <= recordBytes)
             prefetchSpan(records + at + FETCH_AHEAD_BYTES, std::make_index_sequence<FETCH_SPAN_BYTES / CACHE_LINE_BYTES>{});
-
-        // The filter. A name of more than 2 bytes has a first unit, which
-        // is its zero when the name is empty.
-        const std::uint16_t kind = record.styleKind();
-        if (nameBytes <= 2 || (kind != STYLE_PARAGRAPH && kind != STYLE_CHARACTER)) continue;
-        const std::uint8_t* name = record.bytes() + RECORD_FIXED_BYTES;
-        if (loadU16(name) == 0) continue;
-        if (normalPending && nameBytes >= 9 && storedNameIs(name, nameBytes / 2u, "[NORMAL]")) {
-            normalPending = false;
-            continue;
-        }
+        if (!writesRecord(record, nameBytes, normalPending)) continue;
         table.exported.push_back(i);
         if (visit) visit(context, i, record);
     }
