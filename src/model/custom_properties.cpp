@@ -22,6 +22,28 @@ struct NameEnds {
 };
 constexpr NameEnds kNameEnds;
 
+// Where the name that starts at text[from] ends: the first byte there or
+// behind that ends a name, or the text's end. Every such byte lies below
+// '-', so eight bytes at a step pass over the name bytes.
+std::size_t nameEnd(std::string_view text, std::size_t from) {
+    static_assert(' ' < '-' && '\r' < '-' && ',' < '-' && ')' < '-');
+    const char* const s = text.data();
+    const std::size_t n = text.size();
+    std::size_t p = from;
+    while (p + 8 <= n) {
+        const std::uint64_t below = bytesBelow(load64(s + p), '-');
+        if (below == 0) {
+            p += 8;
+            continue;
+        }
+        p += firstMarked(below);
+        if (kNameEnds.ends[static_cast<unsigned char>(s[p])]) return p;
+        ++p;
+    }
+    while (p < n && !kNameEnds.ends[static_cast<unsigned char>(s[p])]) ++p;
+    return p;
+}
+
 bool isNameByte(char c) {
     const auto b = static_cast<unsigned char>(c);
     return isAlnum(b) || c == '-' || c == '_' || b >= 0x80;
@@ -378,7 +400,7 @@ StyleResolver::Outcome StyleResolver::expand(std::string_view text, int level, i
         std::size_t p = at + 4;
         while (p < text.size() && isBlank(text[p])) ++p;
         const std::size_t nameStart = p;
-        while (p < text.size() && !kNameEnds.ends[static_cast<unsigned char>(text[p])]) ++p;
+        p = nameEnd(text, p);
         const std::string_view name = text.substr(nameStart, p - nameStart);
         while (p < text.size() && isBlank(text[p])) ++p;
         if (!isCustomPropertyName(name) || p == text.size()) return Outcome{HARD, Unresolved::SYNTAX, name, 0, 0};
