@@ -320,19 +320,21 @@ bool StyleResolver::resolveRules(std::size_t index, bool ownScope, StyleValues& 
 }
 
 // The reading of a deferred declaration against the root scope alone,
+// made once and kept, or null when the bound of kept texts is reached.
+// The reading of a deferred declaration against the root scope alone,
 // made once and kept (the pointer lasts until the next call), or null when
 // the bound of kept texts is reached.
 const StyleResolver::Expansion* StyleResolver::rootOnly(const Stylesheet::DeclarationView& d) {
-    // Known by its property and its text: it reads the same wherever it is
-    // written, so a text that many rules repeat is read once.
+    // Known by where its text lies: a remembered piece that many rules
+    // share is one declaration. A text's place and length, and the
+    // property, make the key.
     const char* at = d.text.data();
     const auto length = static_cast<std::uint32_t>(d.text.size());
-    std::uint64_t h = hashStep(HASH_START, std::uint64_t(d.id));
-    forEachWord(at, length, [&](std::uint64_t w) { h = hashStep(h, w); });
-    const std::uint32_t hash = hashFinish(h, length);
+    const std::uint32_t hash =
+        hashFinish(hashStep(hashStep(HASH_START, reinterpret_cast<std::uintptr_t>(at)), std::uint64_t(d.id)), length);
     const auto same = [&](std::uint32_t i) {
         const Expansion& e = expansions_[i];
-        return e.length == length && e.id == d.id && sameBytes(e.at, at, length);
+        return e.at == at && e.length == length && e.id == d.id;
     };
     const std::uint32_t known = expansionIndex_.find(hash, same);
     if (known != OpenIndex::NONE) return &expansions_[known];

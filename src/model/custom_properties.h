@@ -190,7 +190,7 @@ private:
     };
 
     // A deferred declaration read against the root scope alone, known by
-    // its property and its text (the first declaration's, in the sheet).
+    // where its text lies, its length and its property.
     struct Expansion {
         const char* at = nullptr;
         std::uint32_t length = 0;
