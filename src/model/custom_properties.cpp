@@ -320,8 +320,6 @@ bool StyleResolver::resolveRules(std::size_t index, bool ownScope, StyleValues& 
 }
 
 // The reading of a deferred declaration against the root scope alone,
-// made once and kept, or null when the bound of kept texts is reached.
-// The reading of a deferred declaration against the root scope alone,
 // made once and kept (the pointer lasts until the next call), or null when
 // the bound of kept texts is reached.
 const StyleResolver::Expansion* StyleResolver::rootOnly(const Stylesheet::DeclarationView& d) {
