@@ -118,7 +118,7 @@ public:
 private:
     enum State : std::uint8_t { UNKNOWN, ACTIVE, DONE, FAILED };
     struct Var {
-        std::string_view name;        // without var()
+        std::string_view name;        // "--" and the rest, as declared
         std::string_view raw;         // the value as declared
         bool important = false;
         State state = UNKNOWN;
