@@ -309,64 +309,64 @@ struct Number {
 
 class FunctionReader {
 public:
-    FunctionReader(std::string_view text, std::size_t pos) : t_(text), pos_(pos) {}
+    FunctionReader(std::string_view text, std::size_t pos) : p_(text.data() + pos), end_(text.data() + text.size()) {}
     void skipSpace() {
-        while (pos_ < t_.size() && isSpace(static_cast<unsigned char>(t_[pos_]))) ++pos_;
+        while (p_ != end_ && isSpace(static_cast<unsigned char>(*p_))) ++p_;
     }
     bool take(char c) {
         skipSpace();
-        if (pos_ < t_.size() && t_[pos_] == c) {
-            ++pos_;
+        if (p_ != end_ && *p_ == c) {
+            ++p_;
             return true;
         }
         return false;
     }
     bool peek(char c) {
         skipSpace();
-        return pos_ < t_.size() && t_[pos_] == c;
+        return p_ != end_ && *p_ == c;
     }
     // A number with an optional sign, an optional "%" and, with unit, the
     // unit text behind it (letters).
     bool number(Number& n, std::string_view* unit = nullptr) {
         skipSpace();
         n = Number{};
-        if (pos_ < t_.size() && (t_[pos_] == '-' || t_[pos_] == '+')) n.negative = t_[pos_++] == '-';
-        bool digits = false;
+        const char* p = p_;
+        if (p != end_ && (*p == '-' || *p == '+')) n.negative = *p++ == '-';
+        const char* const first = p;
         std::int64_t whole = 0, fraction = 0, scale = kExactScale;
-        for (; pos_ < t_.size() && isDigit(static_cast<unsigned char>(t_[pos_])); ++pos_) {
-            digits = true;
-            if (whole < kNumberCap) whole = whole * 10 + (t_[pos_] - '0');
-        }
-        if (pos_ < t_.size() && t_[pos_] == '.') {
-            ++pos_;
-            for (; pos_ < t_.size() && isDigit(static_cast<unsigned char>(t_[pos_])); ++pos_) {
-                digits = true;
+        for (; p != end_ && isDigit(static_cast<unsigned char>(*p)); ++p)
+            if (whole < kNumberCap) whole = whole * 10 + (*p - '0');
+        bool digits = p != first;
+        if (p != end_ && *p == '.') {
+            const char* const point = ++p;
+            for (; p != end_ && isDigit(static_cast<unsigned char>(*p)); ++p)
                 if (scale > 1) {
                     scale /= 10;
-                    fraction += (t_[pos_] - '0') * scale;
+                    fraction += (*p - '0') * scale;
                 }
-            }
+            digits = digits || p != point;
         }
+        p_ = p;
         if (!digits) return false;
         n.scaled = whole * kExactScale + fraction;
-        if (pos_ < t_.size() && t_[pos_] == '%') {
+        if (p != end_ && *p == '%') {
             n.percent = true;
-            ++pos_;
+            ++p_;
         } else if (unit) {
-            const std::size_t from = pos_;
-            while (pos_ < t_.size() && isAlpha(static_cast<unsigned char>(t_[pos_]))) ++pos_;
-            *unit = t_.substr(from, pos_ - from);
+            while (p != end_ && isAlpha(static_cast<unsigned char>(*p))) ++p;
+            *unit = std::string_view(p_, std::size_t(p - p_));
+            p_ = p;
         }
         return true;
     }
     bool atEnd() {
         skipSpace();
-        return pos_ == t_.size();
+        return p_ == end_;
     }
 
 private:
-    std::string_view t_;
-    std::size_t pos_;
+    const char* p_;
+    const char* end_;
 };
 
 // Whether an alpha value leaves the colour opaque: 1 or more, or 100% or

@@ -22,6 +22,28 @@ struct NameEnds {
 };
 constexpr NameEnds kNameEnds;
 
+// Where the name that starts at text[from] ends: the first byte there or
+// behind that ends a name, or the text's end. Every such byte lies below
+// '-', so eight bytes at a step pass over the name bytes.
+std::size_t nameEnd(std::string_view text, std::size_t from) {
+    static_assert(' ' < '-' && '\r' < '-' && ',' < '-' && ')' < '-');
+    const char* const s = text.data();
+    const std::size_t n = text.size();
+    std::size_t p = from;
+    while (p + 8 <= n) {
+        const std::uint64_t below = bytesBelow(load64(s + p), '-');
+        if (below == 0) {
+            p += 8;
+            continue;
+        }
+        p += firstMarked(below);
+        if (kNameEnds.ends[static_cast<unsigned char>(s[p])]) return p;
+        ++p;
+    }
+    while (p < n && !kNameEnds.ends[static_cast<unsigned char>(s[p])]) ++p;
+    return p;
+}
+
 bool isNameByte(char c) {
     const auto b = static_cast<unsigned char>(c);
     return isAlnum(b) || c == '-' || c == '_' || b >= 0x80;
@@ -121,18 +143,21 @@ private:
     std::string& texts_;
 };
 
-std::size_t StyleResolver::NameHash::operator()(std::string_view text) const noexcept {
-    const char* p = text.data();
-    const std::size_t n = text.size();
-    std::uint64_t h = HASH_START;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) h = hashStep(h, load64(p + i));
-    if (i < n) {
-        std::uint64_t tail = 0;
-        std::memcpy(&tail, p + i, n - i);
-        h = hashStep(h, tail);
-    }
-    return hashFinish(h, n);
+StyleResolver::Var* StyleResolver::Scope::find(std::string_view name) {
+    if (vars_.empty()) return nullptr;
+    const std::uint32_t e = index_.find(hashBytes(name.data(), name.size()),
+                                        [&](std::uint32_t i) { return vars_[i].name == name; });
+    return e == OpenIndex::NONE ? nullptr : &vars_[e];
+}
+
+StyleResolver::Var& StyleResolver::Scope::entry(std::string_view name, bool& fresh) {
+    const std::uint32_t hash = hashBytes(name.data(), name.size());
+    const OpenIndex::Place at = index_.place(hash, [&](std::uint32_t i) { return vars_[i].name == name; });
+    fresh = at.entry == OpenIndex::NONE;
+    if (!fresh) return vars_[at.entry];
+    vars_.emplace_back().name = name;
+    index_.add(at, hash);
+    return vars_.back();
 }
 
 std::string_view StyleResolver::Texts::keep(std::string_view text) {
@@ -184,11 +209,12 @@ StyleResolver::StyleResolver(const Stylesheet& sheet, const DeclarationExpander&
 void StyleResolver::define(Scope& scope, std::string_view custom, bool important) {
     const std::size_t colon = custom.find(':');
     const std::string_view name = custom.substr(0, colon), raw = trimmed(custom.substr(colon + 1));
-    auto [it, fresh] = scope.try_emplace(name);
+    bool fresh = false;
+    Var& v = scope.entry(name, fresh);
     // An important definition gives way only to a later important one.
-    if (!fresh && it->second.important && !important) return;
-    it->second.raw = raw;
-    it->second.important = important;
+    if (!fresh && v.important && !important) return;
+    v.raw = raw;
+    v.important = important;
 }
 
 bool StyleResolver::resolveKept(std::size_t index, StyleValues& out) {
@@ -223,10 +249,7 @@ bool StyleResolver::resolveRules(std::size_t index, bool ownScope, StyleValues& 
 
     // Clearing a map empties all its buckets: one that a large scope made
     // large is replaced instead, so that the next names do not pay for it.
-    if (own_.bucket_count() > 64)
-        Scope().swap(own_);
-    else if (!own_.empty())
-        own_.clear();
+    own_.clear();
     ownTexts_.clear();
     const bool hasOwn = ownScope && custom;
     if (hasOwn)
@@ -254,11 +277,14 @@ bool StyleResolver::resolveRules(std::size_t index, bool ownScope, StyleValues& 
             if (e) {
                 if (observer_) {
                     if (e->ok)
-                        observer_->substituted(index, d.id, d.text, e->text, e->longhands.size());
+                        observer_->substituted(index, d.id, d.text, e->text, e->longhandCount);
                     else
                         observer_->unresolved(index, d.id, d.text, e->why, e->name);
                 }
-                for (const auto& [id, value] : e->longhands) take(id, value, d.important, false);
+                for (std::uint32_t i = 0; i < e->longhandCount; ++i) {
+                    const auto& [id, value] = expansionLonghands_[e->firstLonghand + i];
+                    take(id, value, d.important, false);
+                }
                 return;
             }
             text.text.clear();
@@ -294,21 +320,30 @@ bool StyleResolver::resolveRules(std::size_t index, bool ownScope, StyleValues& 
 }
 
 // The reading of a deferred declaration against the root scope alone,
-// made once and kept, or null when the bound of kept texts is reached.
+// made once and kept (the pointer lasts until the next call), or null when
+// the bound of kept texts is reached.
 const StyleResolver::Expansion* StyleResolver::rootOnly(const Stylesheet::DeclarationView& d) {
     // Known by where its text lies: a remembered piece that many rules
     // share is one declaration. A text's place and length, and the
     // property, make the key.
-    const auto found = expansions_.find(d.text.data());
-    for (const Expansion* e = found == expansions_.end() ? nullptr : &found->second; e; e = e->next)
-        if (e->id == d.id && e->length == d.text.size()) return e;
+    const char* at = d.text.data();
+    const auto length = static_cast<std::uint32_t>(d.text.size());
+    const std::uint32_t hash =
+        hashFinish(hashStep(hashStep(HASH_START, reinterpret_cast<std::uintptr_t>(at)), std::uint64_t(d.id)), length);
+    const auto same = [&](std::uint32_t i) {
+        const Expansion& e = expansions_[i];
+        return e.at == at && e.length == length && e.id == d.id;
+    };
+    const std::uint32_t known = expansionIndex_.find(hash, same);
+    if (known != OpenIndex::NONE) return &expansions_[known];
     if (expansionBytes_ >= MOST_KEPT_BYTES) return nullptr;
     scratch_.text.clear();
     scratch_.pieces = 0;
     const Outcome o = expand(d.text, 1, MOST_VAR_LEVELS, false, scratch_);
     Expansion e;
+    e.at = at;
+    e.length = length;
     e.id = d.id;
-    e.length = d.text.size();
     e.ok = o.kind == OK;
     e.why = o.why;
     e.name = o.name;
@@ -318,16 +353,16 @@ const StyleResolver::Expansion* StyleResolver::rootOnly(const Stylesheet::Declar
         expander_.expand(collector, d.id, scratch_.text);
         e.text = rootTexts_.keep(scratch_.text);
         const std::string_view stored = rootTexts_.keep(values_);
+        e.firstLonghand = static_cast<std::uint32_t>(expansionLonghands_.size());
+        e.longhandCount = static_cast<std::uint32_t>(collector.items.size());
         for (const Collector::Item& item : collector.items)
-            e.longhands.emplace_back(item.id, stored.substr(item.offset, item.length));
+            expansionLonghands_.emplace_back(item.id, stored.substr(item.offset, item.length));
         expansionBytes_ += e.text.size() + stored.size();
     }
-    if (found == expansions_.end()) return &expansions_.emplace(d.text.data(), std::move(e)).first->second;
-    // Another declaration at the same place: a node of its own, chained.
-    extraExpansions_.push_back(std::move(e));
-    extraExpansions_.back().next = found->second.next;
-    found->second.next = &extraExpansions_.back();
-    return &extraExpansions_.back();
+    const OpenIndex::Place place = expansionIndex_.place(hash, same);
+    expansions_.push_back(e);
+    expansionIndex_.add(place, hash);
+    return &expansions_.back();
 }
 
 // The cascade of one name: an important declaration is replaced only by a
@@ -363,7 +398,7 @@ StyleResolver::Outcome StyleResolver::expand(std::string_view text, int level, i
         std::size_t p = at + 4;
         while (p < text.size() && isBlank(text[p])) ++p;
         const std::size_t nameStart = p;
-        while (p < text.size() && !kNameEnds.ends[static_cast<unsigned char>(text[p])]) ++p;
+        p = nameEnd(text, p);
         const std::string_view name = text.substr(nameStart, p - nameStart);
         while (p < text.size() && isBlank(text[p])) ++p;
         if (!isCustomPropertyName(name) || p == text.size()) return Outcome{HARD, Unresolved::SYNTAX, name, 0, 0};
@@ -386,17 +421,11 @@ StyleResolver::Outcome StyleResolver::expand(std::string_view text, int level, i
         Outcome found{SOFT, Unresolved::UNDEFINED, name, 0, 0};
         Var* v = nullptr;
         bool inOwn = false;
-        if (own && !own_.empty()) {
-            const auto it = own_.find(name);
-            if (it != own_.end()) {
-                v = &it->second;
-                inOwn = true;
-            }
+        if (own) {
+            v = own_.find(name);
+            inOwn = v != nullptr;
         }
-        if (!v) {
-            const auto it = root_.find(name);
-            if (it != root_.end()) v = &it->second;
-        }
+        if (!v) v = root_.find(name);
         if (v) found = evaluate(*v, name, most - level, inOwn);
         if (found.kind == HARD) return found;
         if (found.kind == OK) {

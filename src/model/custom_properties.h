@@ -22,14 +22,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <array>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "base/open_index.h"
 #include "model/stylesheet.h"
 
 namespace qm {
@@ -119,6 +118,7 @@ public:
 private:
     enum State : std::uint8_t { UNKNOWN, ACTIVE, DONE, FAILED };
     struct Var {
+        std::string_view name;        // "--" and the rest, as declared
         std::string_view raw;         // the value as declared
         bool important = false;
         State state = UNKNOWN;
@@ -130,11 +130,24 @@ private:
         std::string_view failedName;  // FAILED: the custom property it came to grief on
         std::string_view value;       // DONE: the substituted text
     };
-    // Names hashed eight bytes at a step.
-    struct NameHash {
-        std::size_t operator()(std::string_view text) const noexcept;
+    // The custom properties of one scope, found by name.
+    class Scope {
+    public:
+        Var* find(std::string_view name);
+        // The entry of name, added when it is new; fresh tells which.
+        Var& entry(std::string_view name, bool& fresh);
+        bool empty() const { return vars_.empty(); }
+        // Forgets every entry.
+        void clear() {
+            if (vars_.empty()) return;
+            vars_.clear();
+            index_.release();
+        }
+
+    private:
+        OpenIndex index_;
+        std::vector<Var> vars_;
     };
-    using Scope = std::unordered_map<std::string_view, Var, NameHash>;
 
     // Texts that stay in place as long as the resolver: blocks that are
     // filled and never moved.
@@ -176,16 +189,17 @@ private:
         bool append(std::string_view piece);
     };
 
-    // A deferred declaration read against the root scope alone.
+    // A deferred declaration read against the root scope alone, known by
+    // where its text lies, its length and its property.
     struct Expansion {
+        const char* at = nullptr;
+        std::uint32_t length = 0;
         PropertyId id = PROP_UNKNOWN;
-        Expansion* next = nullptr;              // another declaration's at the same place
-        std::size_t length = 0;                 // of the declaration's text
         bool ok = false;
         Unresolved why = Unresolved::UNDEFINED;  // not ok: why, and the custom property
         std::string_view name;
         std::string_view text;                  // ok: the substituted text
-        std::vector<std::pair<PropertyId, std::string_view>> longhands;  // ok: what it gave
+        std::uint32_t firstLonghand = 0, longhandCount = 0;  // ok: what it gave, in expansionLonghands_
     };
     // The most bytes of such readings kept; beyond, each is read anew.
     static constexpr std::size_t MOST_KEPT_BYTES = std::size_t(1) << 22;
@@ -213,8 +227,9 @@ private:
     Texts ownTexts_;                      // substituted own-scope values of the name being resolved
     std::uint32_t frames_ = 0;            // substitutions under way
     std::vector<std::uint32_t> rules_;    // of the name being resolved
-    std::unordered_map<const char*, Expansion> expansions_;  // by where the declaration's text lies
-    std::deque<Expansion> extraExpansions_;
+    std::vector<Expansion> expansions_;
+    OpenIndex expansionIndex_;            // of expansions_
+    std::vector<std::pair<PropertyId, std::string_view>> expansionLonghands_;
     std::size_t expansionBytes_ = 0;
     Builder scratch_;                     // the substitution of the declaration being read
     std::string values_;                  // the longhands it gave

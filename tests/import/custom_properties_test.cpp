@@ -67,6 +67,13 @@ TEST(CustomProperties, Substitution) {
         {"p { --a_b: #0000ff; --ab: red; color: var(--a_b) }", BLUE},
         {"p { --_f: #0000ff; --f: var(--_f); color: var(--f) }", BLUE},
         {"p { _color: #0000ff }", BLUE},
+        // A name of any length ends only at white space, "," or ")".
+        {":root { --a-much-longer-name: #0000ff } p { color: var(--a-much-longer-name) }", BLUE},
+        {":root { --a-much-longer-name: #0000ff } p { color: var(--a-much-longer-name\n, red) }", BLUE},
+        {":root { --a-much-longer-name: red; --a-much-longer-name2: #0000ff } p { color: var(--a-much-longer-name2,red) }",
+         BLUE},
+        {":root { --l\xC3\xA4ngerer-name: #0000ff } p { color: var(--l\xC3\xA4ngerer-name) }", BLUE},
+        {":root { --a-much: red } p { color: var(--a-much#longer, #0000ff) }", BLUE},
         {"@media print { :root { --c: red } } p { color: var(--c, #0000ff) }", BLUE},
         {".root { --c: red } p { color: #0000ff; color: var(--c) }", BLUE},
         // The own scope shadows the root scope; text from the root scope
