@@ -252,11 +252,7 @@ bool StyleResolver::resolveRules(std::size_t index, bool ownScope, StyleValues& 
     own_.clear();
     ownTexts_.clear();
     const bool hasOwn = ownScope && custom;
-    if (hasOwn)
-        for (const std::uint32_t rule : rules_)
-            sheet_.forEachDeclarationOfRule(rule, [&](const Stylesheet::DeclarationView& d) {
-                if (d.kind == Stylesheet::KIND_CUSTOM) define(own_, d.text, d.important);
-            });
+    if (hasOwn) defineOwnScope();
 
     taken_.clear();
     kept_.clear();
@@ -266,43 +262,60 @@ bool StyleResolver::resolveRules(std::size_t index, bool ownScope, StyleValues& 
     bool ownTexts = false;
     for (const std::uint32_t rule : rules_)
         sheet_.forEachDeclarationOfRule(rule, [&](const Stylesheet::DeclarationView& d) {
-            if (d.kind == Stylesheet::KIND_LONGHAND) {
+            if (d.kind == Stylesheet::KIND_LONGHAND)
                 take(d.id, d.text, d.important, false);
-                return;
-            }
-            if (d.kind != Stylesheet::KIND_DEFERRED) return;
-            // Without an own scope the declaration reads the same for every
-            // name: it is read once.
-            const Expansion* e = hasOwn ? nullptr : rootOnly(d);
-            if (e) {
-                if (observer_) {
-                    if (e->ok)
-                        observer_->substituted(index, d.id, d.text, e->text, e->longhandCount);
-                    else
-                        observer_->unresolved(index, d.id, d.text, e->why, e->name);
-                }
-                for (std::uint32_t i = 0; i < e->longhandCount; ++i) {
-                    const auto& [id, value] = expansionLonghands_[e->firstLonghand + i];
-                    take(id, value, d.important, false);
-                }
-                return;
-            }
-            text.text.clear();
-            text.pieces = 0;
-            const Outcome o = expand(d.text, 1, MOST_VAR_LEVELS, hasOwn, text);
-            if (o.kind != OK) {
-                if (observer_) observer_->unresolved(index, d.id, d.text, o.why, o.name);
-                return;
-            }
-            collector.items.clear();
-            expander_.expand(collector, d.id, text.text);
-            if (observer_) observer_->substituted(index, d.id, d.text, text.text, collector.items.size());
-            for (const Collector::Item& item : collector.items) {
-                taken_.push_back(Taken{item.id, true, {}, item.offset, item.length});
-                take(item.id, {}, d.important, true);
+            else if (d.kind == Stylesheet::KIND_DEFERRED && takeDeferred(index, d, hasOwn, text, collector))
                 ownTexts = true;
-            }
         });
+    return publish(index, ownTexts, out);
+}
+
+// The custom properties of rules_, merged as the import merges them.
+void StyleResolver::defineOwnScope() {
+    for (const std::uint32_t rule : rules_)
+        sheet_.forEachDeclarationOfRule(rule, [&](const Stylesheet::DeclarationView& d) {
+            if (d.kind == Stylesheet::KIND_CUSTOM) define(own_, d.text, d.important);
+        });
+}
+
+// Substitutes the deferred declaration d and takes the longhands its text
+// gives; returns whether some of them lie in kept_ (the name's own texts).
+bool StyleResolver::takeDeferred(std::size_t index, const Stylesheet::DeclarationView& d, bool hasOwn,
+                                 Builder& text, Collector& collector) {
+    // Without an own scope the declaration reads the same for every name:
+    // it is read once.
+    if (const Expansion* e = hasOwn ? nullptr : rootOnly(d)) {
+        if (observer_) {
+            if (e->ok)
+                observer_->substituted(index, d.id, d.text, e->text, e->longhandCount);
+            else
+                observer_->unresolved(index, d.id, d.text, e->why, e->name);
+        }
+        for (std::uint32_t i = 0; i < e->longhandCount; ++i) {
+            const auto& [id, value] = expansionLonghands_[e->firstLonghand + i];
+            take(id, value, d.important, false);
+        }
+        return false;
+    }
+    text.text.clear();
+    text.pieces = 0;
+    const Outcome o = expand(d.text, 1, MOST_VAR_LEVELS, hasOwn, text);
+    if (o.kind != OK) {
+        if (observer_) observer_->unresolved(index, d.id, d.text, o.why, o.name);
+        return false;
+    }
+    collector.items.clear();
+    expander_.expand(collector, d.id, text.text);
+    if (observer_) observer_->substituted(index, d.id, d.text, text.text, collector.items.size());
+    for (const Collector::Item& item : collector.items) {
+        taken_.push_back(Taken{item.id, true, {}, item.offset, item.length});
+        take(item.id, {}, d.important, true);
+    }
+    return !collector.items.empty();
+}
+
+// Puts the values taken into out; returns whether some lie in kept_.
+bool StyleResolver::publish(std::size_t index, bool ownTexts, StyleValues& out) {
     if (!ownTexts && index != ResolutionObserver::ROOT) {
         // Every value lasts: the sheet's resolution needs no copy of them.
         out.clear();

@@ -209,14 +209,17 @@ private:
     static constexpr std::size_t MOST_SCOPE_BYTES = std::size_t(1) << 25;
     const Expansion* rootOnly(const Stylesheet::DeclarationView& d);
 
+    class Collector;
     bool resolveKept(std::size_t index, StyleValues& out);
     static void define(Scope& scope, std::string_view custom, bool important);
     bool resolveRules(std::size_t index, bool ownScope, StyleValues& out);
+    void defineOwnScope();
+    bool takeDeferred(std::size_t index, const Stylesheet::DeclarationView& d, bool hasOwn, Builder& text,
+                      Collector& collector);
+    bool publish(std::size_t index, bool ownTexts, StyleValues& out);
     Outcome expand(std::string_view text, int level, int most, bool own, Builder& out);
     Outcome evaluate(Var& v, std::string_view name, int most, bool own);
     void take(PropertyId id, std::string_view value, bool important, bool kept);
-
-    class Collector;
 
     const Stylesheet& sheet_;
     const DeclarationExpander& expander_;
