@@ -42,6 +42,16 @@ public:
                 sheet_.addPieceRef(piece);
                 return;
             }
+            // A piece that can give nothing is not read, nor remembered: no
+            // ":", or a name whose declarations the dispatch never keeps.
+            std::string_view named;
+            switch (BlockReader::lookAtName(first, last, named)) {
+            case BlockReader::NAME_NONE: return;
+            case BlockReader::NAME_SEEN:
+                if (dispatchKeepsNothing(propertyIdByName(named))) return;
+                break;
+            case BlockReader::NAME_SCATTERED: break;
+            }
             sheet_.beginPiece();
             reader.readPiece(first, last, [this](std::string_view name, std::string_view value, bool important) {
                 // Every longhand that the declaration gives (all of a

@@ -95,12 +95,7 @@ bool keywordRowTakes(PropertyId id, std::string_view lower) {
     case PROP_VISIBILITY: return oneOf(keyword(), {VAL_HIDDEN, VAL_VISIBLE, VAL_COLLAPSE});
     case PROP_WHITE_SPACE: return oneOf(keyword(), {VAL_NORMAL, VAL_NOWRAP, VAL_PRE});
 
-    // Never accepted, whatever the value: background-image,
-    // background-position, background-repeat, clip, content,
-    // counter-increment, counter-reset, cursor, font-size-adjust,
-    // font-stretch, list-style-image, marker-offset, page, size,
-    // text-shadow, every shorthand (only outline ever gets here) and any
-    // identifier outside the table.
+    // The rows of acceptsNoValue, which isValueAccepted turned away first.
     default: return false;
     }
 }
@@ -136,8 +131,44 @@ void addLonghand(LonghandSink& out, PropertyId id, std::string_view value) {
         out.reject(id, value);
 }
 
+bool acceptsNoValue(PropertyId id) {
+    switch (id) {
+    case PROP_BACKGROUND_IMAGE:
+    case PROP_BACKGROUND_POSITION:
+    case PROP_BACKGROUND_REPEAT:
+    case PROP_CLIP:
+    case PROP_CONTENT:
+    case PROP_COUNTER_INCREMENT:
+    case PROP_COUNTER_RESET:
+    case PROP_CURSOR:
+    case PROP_FONT_SIZE_ADJUST:
+    case PROP_FONT_STRETCH:
+    case PROP_LIST_STYLE_IMAGE:
+    case PROP_MARKER_OFFSET:
+    case PROP_PAGE:
+    case PROP_SIZE:
+    case PROP_TEXT_SHADOW:
+    // The shorthands, which reach the table only as outline.
+    case PROP_BACKGROUND:
+    case PROP_BORDER:
+    case PROP_BORDER_COLOR:
+    case PROP_BORDER_STYLE:
+    case PROP_BORDER_TOP:
+    case PROP_BORDER_RIGHT:
+    case PROP_BORDER_BOTTOM:
+    case PROP_BORDER_LEFT:
+    case PROP_BORDER_WIDTH:
+    case PROP_FONT:
+    case PROP_LIST_STYLE:
+    case PROP_MARGIN:
+    case PROP_OUTLINE:
+    case PROP_PADDING: return true;
+    default: return id <= PROP_UNKNOWN || id > PROPERTY_COUNT;
+    }
+}
+
 bool isValueAccepted(PropertyId id, std::string_view value) {
-    if (isCascadeKeyword(value)) return false;
+    if (acceptsNoValue(id) || isCascadeKeyword(value)) return false;
     // Rows that look at the value as written.
     switch (id) {
     case PROP_FONT_FAMILY:
