@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "css/structure.h"
 
 namespace qm {
 namespace {
@@ -81,7 +82,7 @@ inline unsigned char byteAt(std::string_view s, std::size_t i) { return static_c
 // while four remain. The text is that of loadText, so the byte behind its
 // end is the terminating zero, which every table stops at: the byte loop
 // needs no bound test.
-inline std::size_t firstStop(std::string_view text, std::size_t i, const std::array<RunByte, 256>& kinds) {
+inline std::size_t firstNotCopied(std::string_view text, std::size_t i, const std::array<RunByte, 256>& kinds) {
     const unsigned char* const begin = reinterpret_cast<const unsigned char*>(text.data());
     const unsigned char* const end = begin + text.size();
     const unsigned char* p = begin + i;
@@ -94,7 +95,7 @@ inline std::size_t firstStop(std::string_view text, std::size_t i, const std::ar
 // stop, or the first byte to check that starts a comment or a delimiter.
 inline std::size_t runEnd(std::string_view text, std::size_t i, const std::array<RunByte, 256>& kinds) {
     for (;; ++i) {
-        i = firstStop(text, i, kinds);
+        i = firstNotCopied(text, i, kinds);
         if (i == text.size() || kinds[byteAt(text, i)] == RUN_STOP || commentOrDelimiterAt(text, i)) return i;
     }
 }
@@ -158,7 +159,6 @@ bool Scanner::loadText(const char* text) {
     sourceText = text ? std::string_view(text, std::strlen(text)) : std::string_view();
     cursor = 0;
     chunkBuffer.clear();
-    structure_.reset(sourceText);
     return !sourceText.empty();
 }
 
@@ -189,8 +189,8 @@ void Scanner::skipComments() {
 // would only drop control characters from it: a prelude that reaches its
 // "{" without a ";", an "@", a "}", a comment or a delimiter, or a block
 // that reaches its "}" (or the end of the text) without a comment or a
-// delimiter. It walks the points of the text's structure from the chunk's
-// start, so each byte of the text is classified once, whatever the pass.
+// delimiter. It goes from stop to stop of the span searches from the
+// chunk's start, so each byte of the chunk is classified once.
 // The white space in front of the chunk is skipped as the copying pass
 // skips it. Everything else takes the copying pass from the same cursor.
 void Scanner::scanChunkInPlace() {
@@ -210,18 +210,25 @@ void Scanner::scanChunkInPlace() {
             // chunk, so one starting in the chunk also ends in front of it.
             std::size_t end = n;
             bool inPlace = false;
-            for (std::size_t p = structure_.pointFrom(start);; p = structure_.pointFrom(p + 1)) {
+            const StopSet stops = block ? STOPS_BLOCK : STOPS_PRELUDE;
+            for (std::size_t p = firstStop(s, start, stops);; p = firstStop(s, p + 1, stops)) {
                 if (p >= n) {
                     inPlace = block;  // an unclosed block ends with the text
                     break;
                 }
                 const char c = s[p];
-                if (block ? c == '}' : c == '{') {
+                if (c == '/' || c == '<') {
+                    if (commentOrDelimiterAt(s, p)) break;
+                } else if (c == '>') {
+                    // The end of a "-->" that starts in the chunk.
+                    if (p >= start + 2 && s[p - 1] == '-' && s[p - 2] == '-' && commentOrDelimiterAt(s, p - 2)) break;
+                } else {
+                    // A block's "}", or what ends a prelude: only a "{" leaves
+                    // it in place.
                     end = p;
-                    inPlace = true;
+                    inPlace = block || c == '{';
                     break;
                 }
-                if (!block || commentOrDelimiterAt(s, p)) break;  // in a block, "{", ";" and "@" mean nothing
             }
             if (inPlace) {
                 inPlaceChunk_ = s.substr(start, end - start);

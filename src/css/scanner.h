@@ -21,8 +21,6 @@
 #include <string_view>
 #include <vector>
 
-#include "css/structure.h"
-
 namespace qm {
 
 enum ScanState : int {
@@ -100,7 +98,6 @@ private:
     std::size_t cursor = 0;  // next character to read; never past the end
     std::string_view inPlaceChunk_;  // the chunk of an in-place pass
     bool inPlace_ = false;           // the last pass was in place
-    Structure structure_;            // the points the in-place pass walks
     bool keepMap_ = false;                  // keepSourceMap
     std::vector<std::size_t> sourceMap_;    // of each byte of chunkBuffer, while keepMap_
 };
