@@ -210,7 +210,7 @@ public:
         auto keptAt = [&kept](const char* q) { return kept[static_cast<unsigned char>(*q)] != 0; };
         while (p < end && !keptAt(p)) ++p;
         const char* const first = p;
-        while (p < end && keptAt(p)) ++p;
+        p = keptRunEnd(p, end, kept);
         name = std::string_view(first, std::size_t(p - first));
         while (p < end && !keptAt(p)) ++p;
         if (p < end) return NAME_SCATTERED;

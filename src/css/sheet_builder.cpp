@@ -44,21 +44,28 @@ public:
             }
             // A piece that can give nothing is not read, nor remembered: no
             // ":", or a name whose declarations the dispatch never keeps.
+            // The name is looked up once, here, when it can be seen
+            // without reading the piece.
             std::string_view named;
+            PropertyId id = PROP_UNKNOWN;
             switch (BlockReader::lookAtName(first, last, named)) {
             case BlockReader::NAME_NONE: return;
             case BlockReader::NAME_SEEN:
-                if (dispatchKeepsNothing(propertyIdByName(named))) return;
+                id = propertyIdByName(named);
+                if (dispatchKeepsNothing(id)) return;
                 break;
             case BlockReader::NAME_SCATTERED: break;
             }
             sheet_.beginPiece();
-            reader.readPiece(first, last, [this](std::string_view name, std::string_view value, bool important) {
+            reader.readPiece(first, last, [this, id](std::string_view name, std::string_view value, bool important) {
                 // Every longhand that the declaration gives (all of a
                 // shorthand's) is as important as the declaration.
                 sheet_.setImportant(important);
                 LonghandSink out(sheet_);
-                dispatchDeclaration(out, name, value);
+                if (id != PROP_UNKNOWN)
+                    dispatchDeclaration(out, id, value);  // the name read is the one seen
+                else
+                    dispatchDeclaration(out, name, value);
                 sheet_.setImportant(false);
             });
             memo_.remember(text, tag, hash, sheet_.endPiece());

@@ -175,7 +175,10 @@ Handler handlerOf(PropertyId id) {
 }  // namespace
 
 void dispatchDeclaration(LonghandSink& out, std::string_view name, std::string_view value) {
-    const PropertyId id = propertyIdByName(name);
+    dispatchDeclaration(out, propertyIdByName(name), value);
+}
+
+void dispatchDeclaration(LonghandSink& out, PropertyId id, std::string_view value) {
     if (id == PROP_UNKNOWN) return;
     if (const Handler handler = handlerOf(id))
         handler(out, value);
