@@ -5,8 +5,11 @@
 // letter case, while the declaration keeps the value as written.
 #include "css/value_checks.h"
 
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
+#include "base/bytes.h"
 #include "base/text.h"
 #include "model/color.h"
 
@@ -100,23 +103,44 @@ bool keywordRowTakes(PropertyId id, std::string_view lower) {
     }
 }
 
+// The capitals A..Z of the 8-byte word w, each marked by the high bit of
+// its byte: a byte whose low seven bits lie in "A".."Z" and whose high bit
+// is clear (the additions stay within each byte).
+inline std::uint64_t capitalsOf(std::uint64_t w) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHighs = 0x8080808080808080ull;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    const std::uint64_t t = w & kLow7;
+    return (t + kOnes * (0x80 - 'A')) & ~(t + kOnes * (0x80 - 'Z' - 1)) & ~w & kHighs;
+}
+
 }  // namespace
 
 LowerCopy::LowerCopy(std::string_view text) {
-    // Text without capitals is its own lower-case form.
+    // Text without capitals is its own lower-case form: looked for eight
+    // bytes at a step.
+    const std::size_t n = text.size();
     std::size_t first = 0;
-    while (first < text.size() && !(text[first] >= 'A' && text[first] <= 'Z')) ++first;
-    if (first == text.size()) {
+    for (; n - first >= 8; first += 8)
+        if (capitalsOf(load64(text.data() + first))) break;
+    while (first < n && !(text[first] >= 'A' && text[first] <= 'Z')) ++first;
+    if (first == n) {
         view_ = text;
         return;
     }
     char* out = inline_;
-    if (text.size() > kInline) {
-        heap_.resize(text.size());
+    if (n > kInline) {
+        heap_.resize(n);
         out = heap_.data();
     }
-    for (std::size_t i = 0; i < text.size(); ++i) out[i] = lowerAscii(text[i]);
-    view_ = std::string_view(out, text.size());
+    // A capital gains 0x20, eight bytes at a step.
+    std::size_t i = 0;
+    for (; n - i >= 8; i += 8) {
+        const std::uint64_t w = load64(text.data() + i);
+        const std::uint64_t lowered = w | (capitalsOf(w) >> 2);
+        std::memcpy(out + i, &lowered, 8);
+    }
+    for (; i < n; ++i) out[i] = lowerAscii(text[i]);
+    view_ = std::string_view(out, n);
 }
 
 void addLonghand(LonghandSink& out, std::string_view name, std::string_view value) {
