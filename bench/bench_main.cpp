@@ -87,6 +87,15 @@ void BM_ImportSelectors(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportSelectors)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
+// Rules whose records all differ: the memo copies none.
+void BM_ImportDistinctRecords(benchmark::State& state) {
+    std::string text = bench::distinctRecords(std::size_t(state.range(0)));
+    for (auto _ : state) importOnce(text);
+    reportImport(state, text.size());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ImportDistinctRecords)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
 void BM_ImportLargeRule(benchmark::State& state) {
     std::string text = bench::largeRule(100000);
     for (auto _ : state) importOnce(text);

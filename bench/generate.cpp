@@ -2,6 +2,8 @@
 // every input the same from run to run.
 #include "generate.h"
 
+#include <cstdio>
+
 #include "hostkit/doc_builder.h"
 #include "hostkit/unicode.h"
 
@@ -89,6 +91,27 @@ std::string distinctSelectors(std::size_t count) {
         out += "pt; color: ";
         out += rng.pick(kColors);
         out += "; margin: 2pt 4pt; text-align: center; }\n";
+    }
+    return out;
+}
+
+std::string distinctRecords(std::size_t count) {
+    Lcg rng{4711};
+    std::string out;
+    out.reserve(count * 48);
+    char hex[8];
+    for (std::size_t i = 0; i < count; ++i) {
+        // Distinct colours for up to 2^24 rules: an odd multiple of i, modulo 2^24.
+        std::snprintf(hex, sizeof hex, "%06x", unsigned((i * 40503u) & 0xFFFFFFu));
+        out += ".c";
+        out += std::to_string(i);
+        out += " { color: #";
+        out += hex;
+        out += "; margin: ";
+        out += std::to_string(rng.below(40));
+        out += "px ";
+        out += std::to_string(rng.below(40));
+        out += "px }\n";
     }
     return out;
 }

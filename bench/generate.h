@@ -17,6 +17,11 @@ std::string frameworkSheet(std::size_t bytes);
 // `count` rules, each with its own selector and a handful of declarations.
 std::string distinctSelectors(std::size_t count);
 
+// `count` rules whose records all differ: a class selector each, a colour
+// of its own and a margin of two lengths (.c<i> { color: #<hex>; margin:
+// <a>px <b>px }), so that no record can be copied from another.
+std::string distinctRecords(std::size_t count);
+
 // One rule whose block holds `declarations` declarations.
 std::string largeRule(std::size_t declarations);
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,14 +18,20 @@
 namespace qm {
 
 // ---- Little-endian byte helpers ------------------------------------------
+// The loads combine the bytes, which the compiler makes one load; the
+// stores are one store of the whole value, swapped on a big-endian machine.
 inline std::uint16_t loadU16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 inline std::int16_t loadS16(const std::uint8_t* p) { return std::int16_t(loadU16(p)); }
 inline std::uint32_t loadU32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
-inline void storeU16(std::uint8_t* p, std::uint16_t v) { p[0] = std::uint8_t(v); p[1] = std::uint8_t(v >> 8); }
+inline void storeU16(std::uint8_t* p, std::uint16_t v) {
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap16(v);
+    std::memcpy(p, &v, 2);
+}
 inline void storeU32(std::uint8_t* p, std::uint32_t v) {
-    p[0] = std::uint8_t(v); p[1] = std::uint8_t(v >> 8); p[2] = std::uint8_t(v >> 16); p[3] = std::uint8_t(v >> 24);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+    std::memcpy(p, &v, 4);
 }
 
 constexpr std::size_t RECORD_FIXED_BYTES = 274;  // fixed part; the name starts here
@@ -182,19 +189,40 @@ private:
     const std::uint8_t* p_;
 };
 
+// What a writable view notes of its writes: nothing (RecordView), or which
+// of the fixed part's eight-byte words it wrote (TrackedRecordView, for a
+// builder that keeps and clears only those words).
+struct NoWriteNotes {
+    void wrote(std::size_t, std::size_t) const {}
+};
+class WordWriteNotes {
+public:
+    explicit WordWriteNotes(std::uint64_t* words) : words_(words) {}
+    // Bit i of the words: bytes 8i..8i+7 of the fixed part.
+    void wrote(std::size_t off, std::size_t n) const {
+        const std::size_t first = off / 8, last = (off + n - 1) / 8;
+        *words_ |= ((std::uint64_t(2) << (last - first)) - 1) << first;
+    }
+
+private:
+    std::uint64_t* words_;
+};
+
 // A view of a record's fixed part that may change it, in memory the caller
 // owns. Like a span, the view itself stays put: writing through a const
-// view changes the record, not the view.
-class RecordView : public RecordFieldReads<RecordView> {
+// view changes the record, not the view. Notes hears of every write (the
+// offset and the bytes), the byte fields' included.
+template <class Notes>
+class BasicRecordView : public RecordFieldReads<BasicRecordView<Notes>> {
 public:
-    explicit RecordView(std::uint8_t* bytes) : p_(bytes) {}
+    explicit BasicRecordView(std::uint8_t* bytes, Notes notes = Notes()) : p_(bytes), notes_(notes) {}
     std::uint8_t* bytes() const { return p_; }
     operator ConstRecordView() const { return ConstRecordView(p_); }
 
-    void setU16(std::size_t off, std::uint16_t v) const { storeU16(p_ + off, v); }
-    void setS16(std::size_t off, std::int16_t v) const { storeU16(p_ + off, std::uint16_t(v)); }
-    void setU32(std::size_t off, std::uint32_t v) const { storeU32(p_ + off, v); }
-    void setU8(std::size_t off, std::uint8_t v) const { p_[off] = v; }
+    void setU16(std::size_t off, std::uint16_t v) const { notes_.wrote(off, 2); storeU16(p_ + off, v); }
+    void setS16(std::size_t off, std::int16_t v) const { notes_.wrote(off, 2); storeU16(p_ + off, std::uint16_t(v)); }
+    void setU32(std::size_t off, std::uint32_t v) const { notes_.wrote(off, 4); storeU32(p_ + off, v); }
+    void setU8(std::size_t off, std::uint8_t v) const { notes_.wrote(off, 1); p_[off] = v; }
 
     void setRecordLength(std::uint32_t v) const { setU32(recoff::recordLength, v); }
     void setStyleKind(std::uint16_t v) const { setU16(recoff::styleKind, v); }
@@ -204,8 +232,15 @@ public:
     void setItalic(std::uint8_t v) const { setU8(recoff::italic, v); }
     void setUnderline(std::uint8_t v) const { setU8(recoff::underline, v); }
     void setStrikeOut(std::uint8_t v) const { setU8(recoff::strikeOut, v); }
-    std::uint8_t* faceNameBytes() const { return p_ + recoff::faceName; }
-    std::uint8_t* faceNameWideBytes() const { return p_ + recoff::faceNameWide; }
+    // The face name fields, for the caller to fill.
+    std::uint8_t* faceNameBytes() const {
+        notes_.wrote(recoff::faceName, FACE_NAME_BYTES);
+        return p_ + recoff::faceName;
+    }
+    std::uint8_t* faceNameWideBytes() const {
+        notes_.wrote(recoff::faceNameWide, 2 * FACE_NAME_WIDE_UNITS);
+        return p_ + recoff::faceNameWide;
+    }
     void setTextColor(std::uint32_t v) const { setU32(recoff::textColor, v); }
     void setBackColor(std::uint32_t v) const { setU32(recoff::backColor, v); }
     void setParaFlags(std::uint16_t v) const { setU16(recoff::paraFlags, v); }
@@ -230,13 +265,17 @@ public:
     void setNameBytes(std::uint16_t v) const { setU16(recoff::nameBytes, v); }
     void setCharMask(std::uint32_t v) const { setU32(recoff::charMask, v); }
     void setParaMask(std::uint32_t v) const { setU32(recoff::paraMask, v); }
-    void addCharMask(std::uint32_t bits) const { setCharMask(charMask() | bits); }
-    void addParaMask(std::uint32_t bits) const { setParaMask(paraMask() | bits); }
-    void clearCharMask(std::uint32_t bits) const { setCharMask(charMask() & ~bits); }
+    void addCharMask(std::uint32_t bits) const { setCharMask(this->charMask() | bits); }
+    void addParaMask(std::uint32_t bits) const { setParaMask(this->paraMask() | bits); }
+    void clearCharMask(std::uint32_t bits) const { setCharMask(this->charMask() & ~bits); }
 
 private:
     std::uint8_t* p_;
+    [[no_unique_address]] Notes notes_;
 };
+
+using RecordView = BasicRecordView<NoWriteNotes>;
+using TrackedRecordView = BasicRecordView<WordWriteNotes>;
 
 // A record's fixed part held by value.
 struct RecordFixedPart {

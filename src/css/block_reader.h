@@ -16,6 +16,7 @@
 
 #include "base/bytes.h"
 #include "base/text.h"
+#include "css/kept_text.h"
 
 namespace qm {
 
@@ -245,6 +246,8 @@ public:
             } else if (inValue && *run == '!' && importantFollows(run + 1, last)) {
                 important = true;
                 break;
+            } else if (!inValue && keepsInCustomName(*run) && name_.view().starts_with("--")) {
+                name_.append(run, run + 1);
             }
             p = run + 1;
         }

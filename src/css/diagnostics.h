@@ -80,6 +80,8 @@ class ReadObserver {
 public:
     virtual ~ReadObserver() = default;
     virtual void note(const ReadNote& note) = 0;
+    // A rule's prelude is read: its selectors and declarations follow.
+    virtual void rule() {}
     // Each selector text of a rule, normalised, before the rule's
     // declarations; then each declaration of the rule.
     virtual void selector(std::string_view) {}

@@ -15,6 +15,7 @@
 #include "base/text.h"
 #include "css/block_reader.h"
 #include "css/diagnostics.h"
+#include "css/kept_text.h"
 #include "css/longhand_sink.h"
 #include "css/parser.h"
 #include "css/rule_loop.h"
@@ -85,6 +86,7 @@ public:
         ruleNames_.clear();
         prelude_ = cleaned(chunk);
         preludeOffset_ = offsetOf(firstText(chunk));
+        observer_.rule();
         forEachSelectorText(chunk, piece_, [&](std::string_view text) {
             ruleNames_.emplace_back(text);
             observer_.selector(text);
@@ -146,6 +148,13 @@ private:
             emit({.reason = ReadReason::IMPORTANT, .offset = at, .selector = prelude_, .property = nameText,
                   .value = valueText});
         const PropertyId id = propertyIdByName(name);
+        if ((id != PROP_UNKNOWN || isCustomPropertyName(name)) && keptAsText(name, value)) {
+            // Read when its name is resolved (StyleResolver reports it).
+            ReadDeclaration d{at, 0, 0, name, value, important, 0};
+            position(at, d.line, d.column);
+            observer_.declaration(d);
+            return;
+        }
         if (id == PROP_UNKNOWN) {
             emit({.reason = ReadReason::UNKNOWN_PROPERTY, .offset = at, .selector = prelude_, .property = nameText,
                   .value = valueText});

@@ -16,47 +16,54 @@
 #include <string_view>
 #include <vector>
 
+#include "base/bytes.h"
+#include "base/open_index.h"
+
 namespace qm {
 
 class PieceMemo {
 public:
     // The piece remembered for text and tag into piece, and true; false
     // when none is.
-    bool find(std::string_view text, unsigned tag, std::uint32_t hash, std::uint32_t& piece) const {
-        if (memos_.empty() || text.size() > kLongestPiece) return false;
-        const std::uint32_t s = slot(text, tag, hash);
-        if (slots_[s] == NONE) return false;
-        piece = memos_[slots_[s]].piece;
-        return true;
-    }
+    bool find(std::string_view text, unsigned tag, std::uint32_t hash, std::uint32_t& piece) const;
     // Remembers piece under text and tag, unless the text is too long, as
     // many pieces as are kept are remembered already, or one is under the
     // same text and tag.
     void remember(std::string_view text, unsigned tag, std::uint32_t hash, std::uint32_t piece);
 
 private:
-    static constexpr std::uint32_t NONE = 0xFFFFFFFF;
     // Bounds of the remembered pieces: longer pieces are not remembered,
     // and no more are once this many are, so that the memory of pieces
     // takes stays small whatever the text.
     static constexpr std::size_t kLongestPiece = 128;
-    static constexpr std::size_t kMostPieces = 4096;  // the slot table grows to twice as many slots
+    static constexpr std::size_t kMostPieces = 4096;
 
     // A remembered piece: its text in text_ and the piece it gave.
     struct Memo {
         std::uint32_t text;
         std::uint32_t length;
-        std::uint32_t hash;  // of text and tag
         std::uint32_t tag;
         std::uint32_t piece;
     };
+    // The test for the memo of text and tag, among those of the same hash.
+    [[gnu::always_inline]] auto same(std::string_view text, unsigned tag) const {
+        return [this, text, tag](std::uint32_t memo) {
+            const Memo& m = memos_[memo];
+            return m.tag == tag && m.length == text.size() && sameBytes(text_.data() + m.text, text.data(), text.size());
+        };
+    }
 
-    std::uint32_t slot(std::string_view text, unsigned tag, std::uint32_t hash) const;
-    void growSlots();
-
-    std::string text_;                 // the remembered pieces' texts, back to back
+    std::string text_;       // the remembered pieces' texts, back to back
     std::vector<Memo> memos_;
-    std::vector<std::uint32_t> slots_;  // open addressing: NONE empty, else index into memos_
+    OpenIndex slots_;        // the memos by text and tag
 };
+
+inline bool PieceMemo::find(std::string_view text, unsigned tag, std::uint32_t hash, std::uint32_t& piece) const {
+    if (text.size() > kLongestPiece) return false;
+    const std::uint32_t memo = slots_.find(hash, same(text, tag));
+    if (memo == OpenIndex::NONE) return false;
+    piece = memos_[memo].piece;
+    return true;
+}
 
 }  // namespace qm

@@ -51,7 +51,7 @@ void runRuleLoop(Scanner& scanner, Builder& builder) {
             if (selectorsPending) builder.readSelectors(scanner.chunk());
         } else if (scanner.scanState == SCAN_BLOCK_DONE) {
             if (selectorsPending) {
-                if (!scanner.chunkHasText()) {
+                if (!scanner.chunkHasNonBlank()) {
                     builder.dropRule();
                 } else {
                     builder.readDeclarations(scanner.chunk(), scanner.chunkInPlace());

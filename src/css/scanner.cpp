@@ -288,6 +288,12 @@ bool Scanner::chunkHasText() const {
     return false;
 }
 
+bool Scanner::chunkHasNonBlank() const {
+    for (char c : chunk())
+        if (c != ' ' && !isControl(static_cast<unsigned char>(c))) return true;
+    return false;
+}
+
 void Scanner::scanChunk() {
     if (keepMap_) {
         ChunkWriter<true> out(chunkBuffer, sourceMap_);

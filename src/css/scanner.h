@@ -61,6 +61,9 @@ public:
     // Whether the chunk of the last pass, control characters dropped, is
     // non-empty.
     bool chunkHasText() const;
+    // Whether it holds more than white space and control characters (a
+    // block of only white space and comments holds nothing).
+    bool chunkHasNonBlank() const;
 
     // The caller of scanChunk reads both of these and resets scanState to
     // SCAN_PRELUDE after every SCAN_BLOCK_DONE.

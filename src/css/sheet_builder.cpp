@@ -3,10 +3,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "css/block_reader.h"
+#include "css/kept_text.h"
 #include "css/longhand_sink.h"
 #include "css/piece_memo.h"
 #include "css/rule_loop.h"
@@ -43,16 +45,21 @@ public:
                 return;
             }
             // A piece that can give nothing is not read, nor remembered: no
-            // ":", or a name whose declarations the dispatch never keeps.
-            // The name is looked up once, here, when it can be seen
-            // without reading the piece.
+            // ":", an unknown name that is no custom property's, or a name
+            // whose declarations the dispatch never keeps with a value that
+            // cannot hold var() (no parenthesis). The name is looked up
+            // once, here, when it can be seen without reading the piece.
             std::string_view named;
             PropertyId id = PROP_UNKNOWN;
             switch (BlockReader::lookAtName(first, last, named)) {
             case BlockReader::NAME_NONE: return;
             case BlockReader::NAME_SEEN:
+                // A custom property's name may take more bytes than a
+                // property's ("--a_"): read in full.
+                if (named.starts_with("--")) break;
                 id = propertyIdByName(named);
-                if (dispatchKeepsNothing(id)) return;
+                if (id == PROP_UNKNOWN) return;
+                if (dispatchKeepsNothing(id) && !std::memchr(first, '(', text.size())) return;
                 break;
             case BlockReader::NAME_SCATTERED: break;
             }
@@ -61,11 +68,10 @@ public:
                 // Every longhand that the declaration gives (all of a
                 // shorthand's) is as important as the declaration.
                 sheet_.setImportant(important);
-                LonghandSink out(sheet_);
                 if (id != PROP_UNKNOWN)
-                    dispatchDeclaration(out, id, value);  // the name read is the one seen
+                    readDeclaration(sheet_, id, name, value);  // the name read is the one seen
                 else
-                    dispatchDeclaration(out, name, value);
+                    readDeclaration(sheet_, name, value);
                 sheet_.setImportant(false);
             });
             memo_.remember(text, tag, hash, sheet_.endPiece());

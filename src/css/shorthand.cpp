@@ -89,6 +89,10 @@ void applyBoxSides(LonghandSink& out, const SideWords& words, const BoxFamily& f
     for (std::size_t i = 0; i < count; ++i) {
         value[i] = trimmedRight(words[i]);
         accepted[i] = isValueAccepted(family.side[SIDE_TOP], value[i]);
+        // A border-width keyword is the width it stands for, as in
+        // addLonghand.
+        if (family.side[SIDE_TOP] == PROP_BORDER_TOP_WIDTH)
+            if (const int px = borderWidthPx(value[i])) value[i] = borderWidthText(px);
     }
     auto send = [&](BoxSide side, std::size_t word) {
         if (accepted[word])
@@ -125,13 +129,7 @@ void applyBoxSides(LonghandSink& out, const SideWords& words, const BoxFamily& f
 }
 
 // The width text of a border-width keyword: borderWidthPx gives 2, 4 or 6.
-std::string_view pixels(int n) {
-    switch (n) {
-    case 2: return "2px";
-    case 4: return "4px";
-    default: return "6px";
-    }
-}
+std::string_view pixels(int n) { return borderWidthText(n); }
 
 // A word that opens with a number is a size (with a line height behind a
 // "/"), whether or not the gate takes its unit: no family name starts so.
@@ -173,10 +171,6 @@ Handler handlerOf(PropertyId id) {
 }
 
 }  // namespace
-
-void dispatchDeclaration(LonghandSink& out, std::string_view name, std::string_view value) {
-    dispatchDeclaration(out, propertyIdByName(name), value);
-}
 
 void dispatchDeclaration(LonghandSink& out, PropertyId id, std::string_view value) {
     if (id == PROP_UNKNOWN) return;
@@ -292,6 +286,11 @@ void expandListStyle(LonghandSink& out, std::string_view value) {
 //   family := "'" name-up-to-"'" | '"' name-up-to-'"' | name-up-to-","
 // The name may end at the end of the value; it is trimmed on the right.
 void expandFontFamily(LonghandSink& out, std::string_view value) {
+    // A list that holds a function anywhere gives no face.
+    if (holdsFunction(value)) {
+        out.reject(PROP_FONT_FAMILY, trimmedRight(value));
+        return;
+    }
     const std::size_t n = value.size();
     std::size_t pos = 0;
     while (pos < n && value[pos] == ' ') ++pos;

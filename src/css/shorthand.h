@@ -25,9 +25,11 @@ struct BoxFamily {
 
 // Looks the property up (any letter case; unknown names are dropped) and
 // sends the pair to its handler or to addLonghand. value may end in spaces.
-void dispatchDeclaration(LonghandSink& out, std::string_view name, std::string_view value);
-// The same for a name already looked up.
+// The same for a property already looked up.
 void dispatchDeclaration(LonghandSink& out, PropertyId id, std::string_view value);
+inline void dispatchDeclaration(LonghandSink& out, std::string_view name, std::string_view value) {
+    dispatchDeclaration(out, propertyIdByName(name), value);
+}
 
 // Whether the dispatch keeps no longhand of the property whatever its value
 // (an unknown name, a longhand no value of which is accepted, outline), so

@@ -1,7 +1,8 @@
 // The span searches of the scanner (see structure.h).
 #include "css/structure.h"
 
-#include <bit>
+#include "base/bytes.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -15,19 +16,12 @@ inline bool isStop(unsigned char c) {
     return (c == '{' || c == ';' || c == '@');
 }
 
-// The stops of the 8-byte word w, each marked by the high bit of its byte
-// (exactly: no byte borrows from its neighbour).
+// The stops of the 8-byte word w, each marked by the top bit of its byte.
+// Only the lowest mark is sure to be a stop, which is all the search asks.
 template <StopSet set>
 inline std::uint64_t stopsOf(std::uint64_t w) {
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kOnes = 0x0101010101010101ull;
-    auto equal = [w](unsigned char c) {
-        const std::uint64_t x = w ^ (kOnes * c);
-        // A byte of x is zero exactly when adding 0x7F to its low bits
-        // leaves its high bit clear and it had none.
-        return ~(((x & kLow7) + kLow7) | x | kLow7);
-    };
-    std::uint64_t stops = equal('}') | equal('/') | equal('<') | equal('>');
-    if constexpr (set == STOPS_PRELUDE) stops |= equal('{') | equal(';') | equal('@');
+    std::uint64_t stops = bytesEqual(w, '}') | bytesEqual(w, '/') | bytesEqual(w, '<') | bytesEqual(w, '>');
+    if constexpr (set == STOPS_PRELUDE) stops |= bytesEqual(w, '{') | bytesEqual(w, ';') | bytesEqual(w, '@');
     return stops;
 }
 
@@ -36,9 +30,7 @@ template <StopSet set>
 std::size_t wordsFrom(std::string_view text, std::size_t i) {
     const std::size_t n = text.size();
     for (; n - i >= 8; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, text.data() + i, 8);
-        if (const std::uint64_t stops = stopsOf<set>(w)) return i + std::size_t(std::countr_zero(stops)) / 8;
+        if (const std::uint64_t stops = stopsOf<set>(load64(text.data() + i))) return i + firstMarked(stops);
     }
     for (; i < n; ++i)
         if (isStop<set>(static_cast<unsigned char>(text[i]))) return i;
@@ -70,8 +62,8 @@ std::size_t vectorsFrom(std::string_view text, std::size_t from) {
         std::uint64_t lo, hi;
         std::memcpy(&lo, &stops, 8);
         std::memcpy(&hi, reinterpret_cast<const char*>(&stops) + 8, 8);
-        if (lo) return i + std::size_t(std::countr_zero(lo)) / 8;
-        if (hi) return i + 8 + std::size_t(std::countr_zero(hi)) / 8;
+        if (lo) return i + firstMarked(lo);
+        if (hi) return i + 8 + firstMarked(hi);
     }
     return wordsFrom<set>(text, i);
 }

@@ -149,6 +149,10 @@ void addLonghand(LonghandSink& out, std::string_view name, std::string_view valu
 
 void addLonghand(LonghandSink& out, PropertyId id, std::string_view value) {
     value = trimmedRight(value);
+    // A border-width keyword is the width it stands for, as the shorthands
+    // write it.
+    if (id >= PROP_BORDER_TOP_WIDTH && id <= PROP_BORDER_LEFT_WIDTH)
+        if (const int px = borderWidthPx(value)) value = borderWidthText(px);
     if (isValueAccepted(id, value))
         out.add(id, value);
     else
@@ -270,6 +274,7 @@ bool isLength(std::string_view text) {
     bool result = (u == '%');
     if (++i == text.size()) return result;
     const char v = text[i];
+    if (u == 'r' && v == 'e' && i + 1 < text.size() && text[i + 1] == 'm') return true;
     static constexpr std::string_view kUnits[] = {"cm", "em", "in", "mm", "pt", "px", "pc"};
     for (std::string_view unit : kUnits)
         if (u == unit[0] && v == unit[1]) return true;
@@ -300,10 +305,13 @@ ColorTest testColor(std::string_view text) {
     text = trimmedRight(text);
     const std::size_t n = text.size();
     if (n <= 2) return {false, n, false};
-    // rgba() carries an alpha that no host colour can hold, and no colour
-    // of the host comes of it: as a value the reader does not know, it
-    // leaves an earlier declaration standing (a sheet's fallback colour).
-    if (startsWith(text, "rgba(")) return {false, n, false};
+    // An alpha below 1 is a colour no host colour can hold: as a value the
+    // reader does not know, it leaves an earlier declaration standing (a
+    // sheet's fallback colour). The functional forms with an alpha or
+    // without commas are read whole to tell.
+    if (startsWith(text, "rgba(") || startsWith(text, "hsl(") || startsWith(text, "hsla(") ||
+        (startsWith(text, "rgb(") && text.find(',') == std::string_view::npos))
+        return {parseColor(text) != NO_COLOR, n, false};
     if (startsWith(text, "rgb")) return {true, n, false};  // nothing else of it is examined
     if (text[0] == '#') {
         if (n != 4 && n != 7) return {false, n, false};
@@ -329,6 +337,45 @@ int borderWidthPx(std::string_view text) {
     for (int i = 0; i < 3; ++i)
         if (lower.view() == kBorderWidthKeywords[i]) return 2 * i + 2;
     return 0;
+}
+
+std::string_view borderWidthText(int px) {
+    switch (px) {
+    case 2: return "2px";
+    case 4: return "4px";
+    default: return "6px";
+    }
+}
+
+bool holdsFunction(std::string_view text) {
+    if (text.find('(') == std::string_view::npos) return false;
+    char quote = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '(' && i > 0) {
+            const auto b = static_cast<unsigned char>(text[i - 1]);
+            if (isAlnum(b) || b == '-' || b == '_') return true;
+        }
+    }
+    return false;
+}
+
+std::size_t wordEnd(std::string_view text, std::size_t pos) {
+    std::size_t depth = 0;
+    for (; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (c == '(')
+            ++depth;
+        else if (c == ')' && depth > 0)
+            --depth;
+        else if (c == ' ' && depth == 0)
+            break;
+    }
+    return pos;
 }
 
 }  // namespace qm

@@ -34,8 +34,9 @@ bool isValueAccepted(PropertyId id, std::string_view value);
 bool acceptsNoValue(PropertyId id);
 
 // A number (digits and "." in any mix, one leading "-", no digit required)
-// followed by "%" or by one of the units cm em in mm pt px pc, compared in
-// lower case as written. Only the two characters after the number count.
+// followed by "%", by one of the units cm em in mm pt px pc, or by rem,
+// compared in lower case as written. Only the two characters after the
+// number count (three for rem).
 // A zero needs no unit: "0", "-0", "0.0" and ".0" are lengths too.
 bool isLength(std::string_view text);
 
@@ -63,21 +64,36 @@ bool isBorderStyle(std::string_view text);
 
 // 2, 4 or 6 for thin, medium or thick in any letter case; 0 otherwise.
 int borderWidthPx(std::string_view text);
+// The width text of those pixels ("2px", "4px", "6px").
+std::string_view borderWidthText(int px);
+
+// Whether text holds a function: a name directly followed by "(" outside
+// quoted strings.
+bool holdsFunction(std::string_view text);
+
+// The end of the word at pos: the first space outside parentheses, or the
+// text's end.
+std::size_t wordEnd(std::string_view text, std::size_t pos);
 
 // Calls f(word) for every word of text, as views into it: one pair of quotes
 // around the whole text is removed, then the text is cut at spaces, and the
 // white space behind each cut is skipped, so runs of spaces give no empty
-// words. The empty text, or one that starts with a space, gives an empty
-// first word.
+// words; a space inside parentheses cuts nothing. The empty text, or one
+// that starts with a space, gives an empty first word.
 template <class F>
 void forEachWord(std::string_view text, F&& f) {
     auto isQuote = [](char c) { return c == '"' || c == '\''; };
     if (!text.empty() && isQuote(text.front()) && isQuote(text.back()))
         text = text.size() == 1 ? std::string_view() : text.substr(1, text.size() - 2);
     std::size_t pos = 0;
+    // A space inside parentheses does not cut: rgb(13 110 253) and
+    // rgb(1, 2, 3) are one word each.
+    const bool parentheses = text.find('(') != std::string_view::npos;
     for (;;) {
         std::size_t space = text.find(' ', pos);
         if (space == std::string_view::npos) space = text.size();
+        if (parentheses && space < text.size() && text.substr(pos, space - pos).find('(') != std::string_view::npos)
+            space = wordEnd(text, pos);
         f(text.substr(pos, space - pos));
         pos = space + 1;
         while (pos < text.size() && isSpace(static_cast<unsigned char>(text[pos]))) ++pos;

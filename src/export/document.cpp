@@ -3,6 +3,7 @@
 #include "export/document.h"
 
 #include <cstring>
+#include <utility>
 
 #include "export/bounds.h"
 #include "base/result.h"
@@ -12,6 +13,29 @@ namespace qm {
 namespace eb = exportbounds;
 
 namespace {
+
+// How far ahead of each record the walk asks for the style table, how much
+// of it, and the step.
+constexpr std::size_t FETCH_AHEAD_BYTES = 2048;
+constexpr std::size_t FETCH_SPAN_BYTES = 320;
+constexpr std::size_t CACHE_LINE_BYTES = 64;
+
+// Asks for the cache line holding p ahead of its use: a hint that never
+// faults, and nothing with a compiler that offers no way to give it.
+inline void prefetch(const std::uint8_t* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+// Asks for the lines of a span from p, one for each index, each asked for
+// as its own instruction.
+template <std::size_t... Line>
+inline void prefetchSpan(const std::uint8_t* p, std::index_sequence<Line...>) {
+    (prefetch(p + Line * CACHE_LINE_BYTES), ...);
+}
 
 // Raises FLT_ERR_INPUT unless the bytes [pos, pos + bytes) lie inside a
 // block of size bytes. Positions are 64-bit so that adding lengths read
@@ -41,8 +65,9 @@ void checkDocumentHeader(const DocumentHeader& header) {
         raise(FLT_ERR_INPUT);
 }
 
-StyleTableLocation locateStyleRecords(const std::uint8_t* block, std::size_t size, const DocumentHeader& header) {
-    StyleTableLocation where;
+StyleTable readStyleTable(const std::uint8_t* block, std::size_t size, const DocumentHeader& header,
+                          ExportedVisit visit, void* context) {
+    StyleTable table;
     std::uint64_t pos = 0;
 
     // Step over the fixed-head entries or the named sections; the style table
@@ -73,79 +98,71 @@ StyleTableLocation locateStyleRecords(const std::uint8_t* block, std::size_t siz
     // The style table chunk; a short one means the document has no styles.
     requireInside(pos, eb::CHUNK_LEAD_BYTES, size);
     const std::uint32_t chunkLength = loadU32(block + pos + eb::CHUNK_LENGTH_OFFSET);
-    if (chunkLength < eb::CHUNK_MIN_STYLED_LENGTH) return where;
+    if (chunkLength < eb::CHUNK_MIN_STYLED_LENGTH) return table;
 
-    const std::uint64_t table = pos + eb::CHUNK_LEAD_BYTES;
-    requireInside(table, eb::HEAD_READ_BYTES, size);
-    const std::uint16_t headLength = loadU16(block + table + eb::HEAD_LENGTH_OFFSET);
-    const std::uint16_t lead1 = loadU16(block + table + eb::HEAD_LEAD1_OFFSET);
-    const std::uint16_t lead2 = loadU16(block + table + eb::HEAD_LEAD2_OFFSET);
-    const std::uint16_t styleCount = loadU16(block + table + eb::HEAD_STYLE_COUNT_OFFSET);
-    if (styleCount == 0) return where;
+    const std::uint64_t head = pos + eb::CHUNK_LEAD_BYTES;
+    requireInside(head, eb::HEAD_READ_BYTES, size);
+    const std::uint16_t headLength = loadU16(block + head + eb::HEAD_LENGTH_OFFSET);
+    const std::uint16_t lead1 = loadU16(block + head + eb::HEAD_LEAD1_OFFSET);
+    const std::uint16_t lead2 = loadU16(block + head + eb::HEAD_LEAD2_OFFSET);
+    const std::uint16_t styleCount = loadU16(block + head + eb::HEAD_STYLE_COUNT_OFFSET);
+    if (styleCount == 0) return table;
 
     // Index the records once, so that a based-on number finds its record
     // without a walk. Each record must hold its fixed part and its name
-    // within its own length, and that length within the block.
-    const std::uint64_t first = table + headLength + lead1 + lead2;
-    where.offsets.reserve(styleCount);
-    pos = first;
+    // within its own length, and that length within the block. From here
+    // on pos stays within the block, so that sizes are compared with what
+    // is left of it and nothing can wrap. Offsets from the first record fit
+    // 32 bits: the host's blocks have 32-bit sizes.
+    const std::uint64_t first = head + headLength + lead1 + lead2;
+    if (first > size || size - first > UINT32_MAX) raise(FLT_ERR_INPUT);
+    // Every entry of offsets is written before it is read.
+    table.offsets.reset(new std::uint32_t[styleCount]);
+    table.exported.reserve(styleCount);
+    std::uint32_t* const offsets = table.offsets.get();
+    bool normalPending = true;
+    // The walk steps from record to record by their lengths, so the next
+    // record's place waits on this one's length, which seldom comes from the
+    // nearest cache: the step is one add, everything else is worked out
+    // beside it, and the lines FETCH_AHEAD_BYTES ahead of each record are
+    // asked for as the walk goes, so that the lengths are there when it
+    // gets to them. A record is at least RECORD_FIXED_BYTES long and seldom
+    // much longer than its fixed part and a short name, so the spans asked
+    // for follow one another and leave out hardly a line.
+    const std::uint8_t* const records = block + first;
+    const std::size_t recordBytes = size - std::size_t(first);
+    std::size_t at = 0;       // the record's offset from records
     for (std::uint32_t i = 0; i < styleCount; ++i) {
-        requireInside(pos, RECORD_FIXED_BYTES, size);
-        const std::uint32_t recordLength = loadU32(block + pos + recoff::recordLength);
-        const std::uint16_t nameBytes = loadU16(block + pos + recoff::nameBytes);
-        if (recordLength < RECORD_FIXED_BYTES + nameBytes) raise(FLT_ERR_INPUT);
-        requireInside(pos, recordLength, size);
-        where.offsets.push_back(std::size_t(pos - first));
-        pos += recordLength;
+        const std::size_t left = recordBytes - at;
+        if (left < RECORD_FIXED_BYTES) raise(FLT_ERR_INPUT);
+        const ConstRecordView record(records + at);
+        const std::uint32_t recordLength = record.recordLength();
+        const std::uint16_t nameBytes = record.nameBytes();
+        if (recordLength < RECORD_FIXED_BYTES + nameBytes || recordLength > left) raise(FLT_ERR_INPUT);
+        offsets[i] = std::uint32_t(at);
+        at += recordLength;
+        if (at + FETCH_AHEAD_BYTES + FETCH_SPAN_BYTES <= recordBytes)
+            prefetchSpan(records + at + FETCH_AHEAD_BYTES, std::make_index_sequence<FETCH_SPAN_BYTES / CACHE_LINE_BYTES>{});
+
+        // The filter. A name of more than 2 bytes has a first unit, which
+        // is its zero when the name is empty.
+        const std::uint16_t kind = record.styleKind();
+        if (nameBytes <= 2 || (kind != STYLE_PARAGRAPH && kind != STYLE_CHARACTER)) continue;
+        const std::uint8_t* name = record.bytes() + RECORD_FIXED_BYTES;
+        if (loadU16(name) == 0) continue;
+        if (normalPending && nameBytes >= 9 && storedNameIs(name, nameBytes / 2u, "[NORMAL]")) {
+            normalPending = false;
+            continue;
+        }
+        table.exported.push_back(i);
+        if (visit) visit(context, i, record);
     }
-    where.firstRecord = std::size_t(first);
-    where.endOfRecords = std::size_t(pos);
-    return where;
+    table.count = styleCount;
+    table.firstRecord = std::size_t(first);
+    return table;
 }
 
-StyleRecords::StyleRecords(const std::uint8_t* block, const StyleTableLocation& location)
-    : records_(block + location.firstRecord), offsets_(location.offsets), kept_(offsets_.size(), NONE) {
-    // The records some record is based on (its number in 2..count).
-    std::uint32_t slots = 0;
-    for (std::size_t i = 0; i < count(); ++i) {
-        const std::int16_t basedOn = loadS16(stored(i) + recoff::basedOn);
-        if (basedOn <= 1 || std::size_t(basedOn) > count()) continue;
-        std::uint32_t& slot = kept_[std::size_t(basedOn) - 1];
-        if (slot == NONE) slot = slots++;
-    }
-    kept_fields_.resize(slots);
-    reducedSlot_.assign(slots, false);
-    bodySlot_.assign(slots, false);
-    for (std::size_t i = 0; i < count(); ++i)
-        if (kept_[i] != NONE) bodySlot_[kept_[i]] = nameIs(i, "body");
-}
-
-RecordView StyleRecords::working(std::size_t index) {
-    std::memcpy(working_.data(), stored(index), RECORD_FIXED_BYTES);
-    return RecordView(working_.data());
-}
-
-void StyleRecords::keep(std::size_t index, ConstRecordView reduced) {
-    const std::uint32_t slot = kept_[index];
-    if (slot == NONE) return;
-    kept_fields_[slot] = ComparedFields(reduced);
-    reducedSlot_[slot] = true;
-}
-
-void StyleRecords::name(std::size_t index, std::u16string& out) const {
-    const std::uint8_t* record = stored(index);
-    const std::size_t units = loadU16(record + recoff::nameBytes) / 2;
-    const std::uint8_t* text = record + RECORD_FIXED_BYTES;
-    std::size_t length = 0;
-    while (length < units && loadU16(text + 2 * length) != 0) ++length;
-    out.resize(length);
-    for (std::size_t i = 0; i < length; ++i) out[i] = char16_t(loadU16(text + 2 * i));
-}
-
-bool StyleRecords::nameStartsWith(std::size_t index, std::string_view ascii) const {
-    const std::uint8_t* record = stored(index);
-    const std::size_t units = loadU16(record + recoff::nameBytes) / 2;
-    const std::uint8_t* text = record + RECORD_FIXED_BYTES;
+bool storedNameStartsWith(const std::uint8_t* text, std::size_t units, std::string_view ascii) {
     auto lower = [](unsigned c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; };
     for (std::size_t i = 0; i < ascii.size(); ++i) {
         if (i >= units) return false;
@@ -155,12 +172,33 @@ bool StyleRecords::nameStartsWith(std::size_t index, std::string_view ascii) con
     return true;
 }
 
-bool StyleRecords::nameIs(std::size_t index, std::string_view ascii) const {
-    if (!nameStartsWith(index, ascii)) return false;
+bool storedNameIs(const std::uint8_t* text, std::size_t units, std::string_view ascii) {
+    if (!storedNameStartsWith(text, units, ascii)) return false;
     // The name ends where the text does: at its last unit or a zero unit.
-    const std::uint8_t* record = stored(index);
-    const std::size_t units = loadU16(record + recoff::nameBytes) / 2;
-    return ascii.size() == units || loadU16(record + RECORD_FIXED_BYTES + 2 * ascii.size()) == 0;
+    return ascii.size() == units || loadU16(text + 2 * ascii.size()) == 0;
+}
+
+StyleRecords::StyleRecords(const std::uint8_t* block, StyleTable& table)
+    : records_(block + table.firstRecord), count_(table.count), offsets_(std::move(table.offsets)) {
+    // The parents of the exported records (their numbers in 2..count); no
+    // other record is ever compared with. A table without any leaves kept_
+    // empty.
+    std::uint32_t slots = 0;
+    for (const std::uint32_t i : table.exported) {
+        const std::int16_t basedOn = stored(i).basedOn();
+        if (basedOn <= 1 || std::size_t(basedOn) > count()) continue;
+        if (kept_.empty()) kept_.assign(count(), NONE);
+        std::uint32_t& slot = kept_[std::size_t(basedOn) - 1];
+        if (slot == NONE) slot = slots++;
+    }
+    slots_.resize(slots);
+    for (std::size_t i = 0; i < kept_.size(); ++i)
+        if (kept_[i] != NONE) slots_[kept_[i]].body = nameIs(i, "body");
+}
+
+RecordView StyleRecords::working(std::size_t index) {
+    std::memcpy(working_.data(), stored(index).bytes(), RECORD_FIXED_BYTES);
+    return RecordView(working_.data());
 }
 
 }  // namespace qm

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,19 +41,38 @@ DocumentHeader readDocumentHeader(const std::uint8_t* bytes);
 // sections or a section offset inside the header.
 void checkDocumentHeader(const DocumentHeader& header);
 
-// Where the style records lie in the block.
-struct StyleTableLocation {
-    std::size_t firstRecord = 0;        // offset of record 1 in the block
-    std::size_t endOfRecords = 0;       // offset just past the last record
-    std::vector<std::size_t> offsets;   // each record's offset from firstRecord, in table order
+// The style table: where each record lies, and which records the export
+// writes. A record is written unless its name is empty (nameBytes 2 or
+// less, or a zero first unit), its kind is neither paragraph (1) nor
+// character (2), or it is the first record named [NORMAL] (ASCII letters
+// in any case); a record left out still counts for based-on numbers.
+struct StyleTable {
+    std::size_t firstRecord = 0;          // offset of record 1 in the block
+    std::size_t count = 0;                // records in the table
+    std::unique_ptr<std::uint32_t[]> offsets;  // each record's offset from firstRecord, in table order
+    std::vector<std::uint32_t> exported;  // the indices of the records written, in table order
 };
 
-// Walks from the header to the style table and indexes its records. An
-// empty location (no offsets) means the document has no styles: the chunk
-// is 48 bytes or shorter, or styleCount is 0. Raises FLT_ERR_INPUT for a
-// named section whose type is not 2, and for any read or record that would
-// lie outside the block. Reads the block only.
-StyleTableLocation locateStyleRecords(const std::uint8_t* block, std::size_t size, const DocumentHeader& header);
+// What is done with a record the export writes while the walk is at it
+// (the record is then in the cache): called with context, the record's
+// index and its fixed part, whose name lies inside the block.
+using ExportedVisit = void (*)(void* context, std::uint32_t index, ConstRecordView record);
+
+// Walks from the header to the style table, indexes its records and picks
+// those to write, in one pass over them, calling visit (when given) for
+// each of those. An empty table (count 0) means the document has no
+// styles: the chunk is 48 bytes or shorter, or styleCount is 0. Raises
+// FLT_ERR_INPUT for a named section whose type is not 2, and for any read
+// or record that would lie outside the block, and what visit raises. Reads
+// the block only.
+StyleTable readStyleTable(const std::uint8_t* block, std::size_t size, const DocumentHeader& header,
+                          ExportedVisit visit = nullptr, void* context = nullptr);
+
+// Whether the UTF-16 name stored at text, of at most units units and ending
+// at its first zero unit, equals an ASCII text or starts with it, ASCII
+// letters compared without regard to case and every other unit exactly.
+bool storedNameStartsWith(const std::uint8_t* text, std::size_t units, std::string_view ascii);
+bool storedNameIs(const std::uint8_t* text, std::size_t units, std::string_view ascii);
 
 // The parts of a fixed part that the based-on reduction compares a child
 // with: every style field of the record's field table but the UTF-16 face
@@ -148,64 +168,72 @@ private:
 
 // The style records of the document block as the export works on them,
 // numbered from 0 here (the host's based-on numbers count from 1). The
-// host's block stays untouched: a record is reduced in a working copy of
-// its fixed part, and what later records compare with it is kept, as
-// ComparedFields, for the records that some record is based on. Names are
-// never changed and are read where the host stored them.
+// host's block stays untouched: a record is mapped from its fixed part as
+// the host stored it and what its reduction cleared, and what later records
+// compare with it is kept, as ComparedFields, for the records that some
+// exported record is based on. Names are never changed and are read where
+// the host stored them.
 class StyleRecords {
 public:
-    // Indexes the records that location describes in block, which must stay
-    // locked and unchanged while the object is used.
-    StyleRecords(const std::uint8_t* block, const StyleTableLocation& location);
+    // The records of table in block, which must stay locked and unchanged
+    // while the object is used; takes the table's offsets over.
+    StyleRecords(const std::uint8_t* block, StyleTable& table);
     StyleRecords(const StyleRecords&) = delete;
     StyleRecords& operator=(const StyleRecords&) = delete;
 
-    std::size_t count() const { return offsets_.size(); }
-    // Fields of a record's fixed part as the host stored them.
-    std::uint16_t storedNameBytes(std::size_t index) const { return loadU16(stored(index) + recoff::nameBytes); }
-    std::uint16_t storedStyleKind(std::size_t index) const { return loadU16(stored(index) + recoff::styleKind); }
-    // A copy of record index's fixed part as the host stored it, to reduce
-    // and map; it stays valid until the next call.
-    RecordView working(std::size_t index);
-    // Record index's fixed part as the host stored it, for reading a parent
-    // that has not been reduced.
-    ConstRecordView storedView(std::size_t index) const { return ConstRecordView(stored(index)); }
-    // Keeps the fields of record index after its reduction, when some
-    // record is based on it.
-    void keep(std::size_t index, ConstRecordView reduced);
-    // The kept fields of a record that has been reduced, or null.
-    const ComparedFields* reduced(std::size_t index) const {
-        const std::uint32_t slot = kept_[index];
-        return slot != NONE && reducedSlot_[slot] ? &kept_fields_[slot] : nullptr;
+    std::size_t count() const { return count_; }
+    // Record index's fixed part as the host stored it.
+    ConstRecordView stored(std::size_t index) const { return ConstRecordView(records_ + offsets_[index]); }
+    // The record's name: its nameBytes / 2 UTF-16 units from the end of the
+    // fixed part (an odd last byte is no unit); the name ends at the first
+    // zero unit among them, or after all of them.
+    const std::uint8_t* nameText(std::size_t index) const { return stored(index).bytes() + RECORD_FIXED_BYTES; }
+    std::size_t nameUnits(std::size_t index) const { return stored(index).nameBytes() / 2u; }
+    bool nameIs(std::size_t index, std::string_view ascii) const {
+        return storedNameIs(nameText(index), nameUnits(index), ascii);
     }
-    // The record's name: the UTF-16 units of its nameBytes up to the first
-    // zero unit (all of them when there is none; an odd last byte is no
-    // unit), into out, whose earlier content goes.
-    void name(std::size_t index, std::u16string& out) const;
-    // Whether that name equals an ASCII text, or starts with it, ASCII
-    // letters compared without regard to case (equalsAsciiNoCase), without
-    // copying it.
-    bool nameIs(std::size_t index, std::string_view ascii) const;
-    bool nameStartsWith(std::size_t index, std::string_view ascii) const;
-    // The same as nameIs(index, "body"). For the records some record is
-    // based on it was found once, in table order, so that the question
-    // costs no visit to a parent's name wherever in the block it lies.
+    bool nameStartsWith(std::size_t index, std::string_view ascii) const {
+        return storedNameStartsWith(nameText(index), nameUnits(index), ascii);
+    }
+    // Whether some exported record is based on record index.
+    bool isParent(std::size_t index) const { return slot(index) != NONE; }
+    // A copy of record index's fixed part as the host stored it, to reduce;
+    // it stays valid until the next call.
+    RecordView working(std::size_t index);
+    // Keeps the fields of parent record index after its reduction.
+    void keep(std::size_t index, ConstRecordView reduced) {
+        Slot& kept = slots_[slot(index)];
+        kept.fields = ComparedFields(reduced);
+        kept.reduced = true;
+    }
+    // The kept fields of a parent that has been reduced, or null.
+    const ComparedFields* reduced(std::size_t index) const {
+        const std::uint32_t at = slot(index);
+        return at != NONE && slots_[at].reduced ? &slots_[at].fields : nullptr;
+    }
+    // The same as nameIs(index, "body"). For the parents it was found once,
+    // in table order, so that the question costs no visit to a parent's
+    // name wherever in the block it lies.
     bool namedBody(std::size_t index) const {
-        const std::uint32_t slot = kept_[index];
-        return slot != NONE ? bodySlot_[slot] : nameIs(index, "body");
+        const std::uint32_t at = slot(index);
+        return at != NONE ? slots_[at].body : nameIs(index, "body");
     }
 
 private:
     static constexpr std::uint32_t NONE = 0xFFFFFFFF;
-    const std::uint8_t* stored(std::size_t index) const { return records_ + offsets_[index]; }
+    std::uint32_t slot(std::size_t index) const { return kept_.empty() ? NONE : kept_[index]; }
+    struct Slot {
+        ComparedFields fields;  // as reduced, once reduced is set
+        bool reduced = false;   // the record has been reduced
+        bool body = false;      // the record is named body
+    };
 
-    const std::uint8_t* records_;            // record 1 in the host's block
-    std::vector<std::size_t> offsets_;       // each record's offset from records_
-    std::vector<std::uint32_t> kept_;        // each record's slot in kept_fields_, or NONE
-    std::vector<ComparedFields> kept_fields_;  // of the records some record is based on
-    std::vector<bool> reducedSlot_;          // each slot's record has been reduced
-    std::vector<bool> bodySlot_;             // each slot's record is named body
-    std::array<std::uint8_t, RECORD_FIXED_BYTES> working_{};  // the record being reduced and mapped
+    const std::uint8_t* records_;          // record 1 in the host's block
+    std::size_t count_;                    // records in the table
+    std::unique_ptr<std::uint32_t[]> offsets_;  // each record's offset from records_
+    std::vector<std::uint32_t> kept_;      // each record's slot in slots_, or NONE; empty when there are none
+    std::vector<Slot> slots_;              // of the records some exported record is based on
+    std::array<std::uint8_t, RECORD_FIXED_BYTES> working_{};  // the record being reduced
 };
 
 }  // namespace qm

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "export/bounds.h"
@@ -58,60 +59,62 @@ void CssExporter::open() {
     }
 }
 
-// Walks to the style table and writes a rule for every exported record.
-// Records with an empty name or a kind other than paragraph (1) and
-// character (2) are skipped, and so is the first record named [NORMAL]
-// (ASCII letters in any case); skipped records still count for based-on
-// numbers. Raises FLT_ERR_INPUT for a malformed block, what appendSelectorForName
-// raises, and what the sink raises; the host's block is only read.
-//
-// First every exported record is picked and its selector made, in record
-// order, so that the first name that cannot be a selector ends the export
-// before any text is written; then, again in record order, each is reduced
-// against its based-on style, mapped and written.
-void CssExporter::writeStyles() {
-    const StyleTableLocation where = locateStyleRecords(documentData_, documentSize_, header_);
-    if (where.offsets.empty()) return;
-    StyleRecords records(documentData_, where);
+namespace {
 
-    struct Exported {
-        std::size_t record;          // its index
-        std::size_t selectorEnd;     // end of its selector in selectors
-    };
-    std::vector<Exported> exported;
-    std::string selectors;  // every selector text, back to back
-    std::u16string name;
-    bool normalPending = true;
-    for (std::size_t i = 0; i < records.count(); ++i) {
-        // The reduction changes neither field, so the host's values decide.
-        const std::uint16_t nameBytes = records.storedNameBytes(i);
-        if (nameBytes <= 2) continue;
-        const std::uint16_t kind = records.storedStyleKind(i);
-        if (kind != STYLE_PARAGRAPH && kind != STYLE_CHARACTER) continue;
-        records.name(i, name);
-        // A name whose first unit is its zero is as empty as a short one.
-        if (name.empty()) continue;
-        if (normalPending && nameBytes >= 9 && equalsAsciiNoCase(name, "[NORMAL]")) {
-            normalPending = false;
-            continue;
+// The selectors of the exported records, made while the walk is at each
+// record. The first name that cannot be a selector stops the making, and
+// its code is kept to be raised once the walk has gone through the whole
+// table, as a malformed record comes first.
+struct Selectors {
+    std::string text;                 // every selector, back to back
+    std::vector<std::size_t> ends;    // where each ends in text, in record order
+    ResultCode failure = FLT_OK;      // the code of the first name that failed
+
+    static void add(void* context, std::uint32_t, ConstRecordView record) {
+        Selectors& s = *static_cast<Selectors*>(context);
+        if (s.failure != FLT_OK) return;
+        try {
+            appendSelectorForStoredName(s.text, record.bytes() + RECORD_FIXED_BYTES, record.nameBytes() / 2u);
+        } catch (const FilterError& e) {
+            s.failure = e.code();
+            return;
         }
-        appendSelectorForName(selectors, name);
-        exported.push_back(Exported{i, selectors.size()});
+        s.ends.push_back(s.text.size());
     }
+};
+
+}  // namespace
+
+// Walks to the style table and writes a rule for every exported record
+// (readStyleTable picks them). Raises FLT_ERR_INPUT for a malformed block,
+// what appendSelectorForStoredName raises, and what the sink raises; the
+// host's block is only read.
+//
+// The selector of every exported record is made during the walk, in record
+// order, so that the first name that cannot be a selector ends the export
+// before any text is written; then, again in record order, each record is
+// reduced against its based-on style, mapped and written.
+void CssExporter::writeStyles() {
+    Selectors selectors;
+    StyleTable table = readStyleTable(documentData_, documentSize_, header_, &Selectors::add, &selectors);
+    if (selectors.failure != FLT_OK) raise(selectors.failure);
+    if (table.exported.empty()) return;
+    StyleRecords records(documentData_, table);
+    const std::vector<std::uint32_t> exported = std::move(table.exported);
 
     RuleText rule;
+    Reduction reduction;
     std::size_t selectorStart = 0;
-    std::size_t done = 0;
-    for (const Exported& e : exported) {
-        if (memoryOutput()) memorySink_.setProgress(++done, exported.size());
-        const RecordView record = records.working(e.record);
-        const Reduction reduction = reduceAgainstBasedOn(records, e.record, record);
-        records.keep(e.record, record);
-        const bool bodyStyle = records.storedNameBytes(e.record) == 10 && records.nameStartsWith(e.record, "body");
-        mapRecord(record, bodyStyle, pixelsPerInch_, rule, &reduction);
-        const std::string_view selector(selectors.data() + selectorStart, e.selectorEnd - selectorStart);
-        writer_.writeRule(selector, rule);
-        selectorStart = e.selectorEnd;
+    for (std::size_t k = 0; k < exported.size(); ++k) {
+        if (memoryOutput()) memorySink_.setProgress(k + 1, exported.size());
+        const std::size_t index = exported[k];
+        reduceAgainstBasedOn(records, index, reduction);
+        const ConstRecordView record = records.stored(index);
+        const bool bodyStyle = record.nameBytes() == 10 && records.nameStartsWith(index, "body");
+        mapRecord(record, bodyStyle, pixelsPerInch_, rule, reduction);
+        const std::size_t selectorEnd = selectors.ends[k];
+        writer_.writeRule(std::string_view(selectors.text.data() + selectorStart, selectorEnd - selectorStart), rule);
+        selectorStart = selectorEnd;
     }
 }
 

@@ -83,28 +83,9 @@ char* writeColorHex(char* out, std::uint32_t color) {
     return out;
 }
 
-// A twentieth of an integer has at most two decimals (a multiple of 0.05),
-// so below 200000 twips (at most four integer digits, six significant
-// digits in all) the %g text at precision 6 is that decimal exactly: the
-// integer part and then, when there is a fraction, a point and its digits
-// without trailing zeros. The rounding of twips / 20.0 to a double is far
-// too small to reach the sixth digit. Larger magnitudes go through
-// formatReal.
-char* writeTwipsAsPoints(char* out, std::int32_t twips) {
-    if (twips <= -200000 || twips >= 200000) {
-        const std::string text = formatReal(double(twips) / 20.0);
-        return std::copy(text.begin(), text.end(), out);
-    }
-    const std::uint32_t magnitude = twips < 0 ? std::uint32_t(-twips) : std::uint32_t(twips);
-    if (twips < 0) *out++ = '-';
-    out = std::to_chars(out, out + NUMBER_TEXT_BYTES - 1, magnitude / 20).ptr;
-    const std::uint32_t hundredths = (magnitude % 20) * 5;
-    if (hundredths != 0) {
-        *out++ = '.';
-        *out++ = char('0' + hundredths / 10);
-        if (hundredths % 10 != 0) *out++ = char('0' + hundredths % 10);
-    }
-    return out;
+char* writeFarTwipsAsPoints(char* out, std::int32_t twips) {
+    const std::string text = formatReal(double(twips) / 20.0);
+    return std::copy(text.begin(), text.end(), out);
 }
 
 // Rounds half away from zero.

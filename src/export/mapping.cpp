@@ -22,6 +22,9 @@ namespace qm {
 
 namespace {
 
+namespace rt = ruletext;
+using rt::put;
+
 // Calls f with each index of a table of N rows, as a constant
 // (std::integral_constant), so that every row's tests and calls are made
 // with the row known at compile time: the rows cost no more than the same
@@ -47,7 +50,7 @@ std::string_view faceText(const Fields& r) {
 // as in parent, in the bits the field covers; the ANSI face name is
 // compared as text up to its first zero.
 template <std::size_t I, class Fields>
-bool sameValue(const RecordView& child, const Fields& parent) {
+bool sameValue(ConstRecordView child, const Fields& parent) {
     constexpr const RecordField& f = RECORD_FIELDS[I];
     if constexpr (f.type == FieldType::u8)
         return ((child.u8(f.offset) ^ parent.u8(f.offset)) & f.valueBits) == 0;
@@ -76,28 +79,35 @@ void clearField(const RecordView& child) {
     if constexpr (f.mask == FieldMask::character) child.clearCharMask(f.bit);
 }
 
-// Clears in child the values it shares with parent: a record view, or the
-// ComparedFields kept of a reduced parent. Every comparison is made before
-// anything is cleared, so that a record compared with itself is cleared
-// completely. Returns the cleared bits of the fields it cleared.
+constexpr std::size_t FIELD_COUNT = std::size(RECORD_FIELDS);
+
+// Every bit of the cleared column.
+constexpr std::uint32_t ALL_CLEARED = [] {
+    std::uint32_t bits = 0;
+    for (const RecordField& f : RECORD_FIELDS) bits |= f.cleared.bit;
+    return bits;
+}();
+
+// The cleared bits of the fields child shares with parent: a record view,
+// or the ComparedFields kept of a reduced parent. A bit that several fields
+// share is set only when each of them that is compared is equal.
 template <class Fields>
-std::uint32_t reduceFields(const RecordView& child, const Fields& parent) {
-    constexpr std::size_t N = std::size(RECORD_FIELDS);
+std::uint32_t sharedFields(ConstRecordView child, const Fields& parent) {
     std::uint32_t differs = 0;
-    forEachRow<N>([&](auto i) {
+    forEachRow<FIELD_COUNT>([&](auto i) {
         if constexpr (reductionCompares(RECORD_FIELDS[i]))
             if (!sameValue<i>(child, parent)) differs |= RECORD_FIELDS[i].cleared.bit;
     });
-    std::uint32_t cleared = 0;
-    forEachRow<N>([&](auto i) {
+    return ALL_CLEARED & ~differs;
+}
+
+// Clears in record the fields of the cleared bits.
+void clearFields(const RecordView& record, std::uint32_t cleared) {
+    forEachRow<FIELD_COUNT>([&](auto i) {
         constexpr std::uint32_t bit = RECORD_FIELDS[i].cleared.bit;
-        if constexpr (bit != 0) {
-            if ((differs & bit) != 0) return;
-            clearField<i>(child);
-            cleared |= bit;
-        }
+        if constexpr (bit != 0)
+            if ((cleared & bit) != 0) clearField<i>(record);
     });
-    return cleared;
 }
 
 }  // namespace
@@ -111,30 +121,51 @@ bool equalsAsciiNoCase(std::u16string_view name, std::string_view ascii) {
     return true;
 }
 
-Reduction reduceAgainstBasedOn(StyleRecords& records, std::size_t index, const RecordView& child) {
-    Reduction reduction;
+void reduceAgainstBasedOn(StyleRecords& records, std::size_t index, Reduction& reduction) {
+    reduction = Reduction();
+    const ConstRecordView child = records.stored(index);
     const std::int16_t basedOn = child.basedOn();
-    if (basedOn <= 1) return reduction;
     // A number past the end of the table refers to no record.
-    if (std::size_t(basedOn) > records.count()) return reduction;
-    const std::size_t parentIndex = std::size_t(basedOn) - 1;
-    if (records.namedBody(parentIndex)) return reduction;
-    reduction.reduced = true;
-    std::memcpy(reduction.own.data(), child.bytes(), RECORD_FIXED_BYTES);
-    if (parentIndex == index) {
-        // A record based on its own number: every comparison reads both
-        // before it writes, so this simply clears everything.
-        reduction.cleared = reduceFields(child, child);
-    } else if (const ComparedFields* reduced = records.reduced(parentIndex)) {
-        reduction.cleared = reduceFields(child, *reduced);
-    } else {
-        // Not reduced (yet): compared as the host stored it.
-        reduction.cleared = reduceFields(child, records.storedView(parentIndex));
+    if (basedOn > 1 && std::size_t(basedOn) <= records.count() && !records.namedBody(std::size_t(basedOn) - 1)) {
+        const std::size_t parentIndex = std::size_t(basedOn) - 1;
+        reduction.reduced = true;
+        if (parentIndex == index) {
+            // A record based on its own number shares everything with itself.
+            reduction.cleared = sharedFields(child, child);
+        } else if (const ComparedFields* reduced = records.reduced(parentIndex)) {
+            reduction.cleared = sharedFields(child, *reduced);
+        } else {
+            // Not reduced (yet): compared as the host stored it.
+            reduction.cleared = sharedFields(child, records.stored(parentIndex));
+        }
     }
+    if (!reduction.reduced) {
+        if (records.isParent(index)) records.keep(index, child);
+        return;
+    }
+    const RecordView reduced = records.working(index);
+    clearFields(reduced, reduction.cleared);
     // Single spacing is what a reduced style gets anyway.
-    if (child.lineSpacing() == 100) child.setLineSpacing(0);
-    return reduction;
+    if (reduced.lineSpacing() == 100) reduced.setLineSpacing(0);
+    reduction.lineSpacing = reduced.lineSpacing();
+    if (records.isParent(index)) records.keep(index, reduced);
 }
+
+namespace {
+
+// What each unit below 0x80 becomes in a selector: itself, '_' for a space,
+// and REFUSED for a character no selector may hold. Every other byte it
+// gives is below 0x80, so the bytes or'ed together show a refused one.
+constexpr unsigned char REFUSED = 0xFF;
+constexpr std::array<unsigned char, 0x80> NARROW = [] {
+    std::array<unsigned char, 0x80> t{};
+    for (std::size_t c = 0; c < t.size(); ++c) t[c] = static_cast<unsigned char>(c);
+    for (unsigned char c : STYLE_NAME_REFUSED) t[c] = REFUSED;
+    t[' '] = '_';
+    return t;
+}();
+
+}  // namespace
 
 // No code page takes more than three bytes for a UTF-16 unit, so the text
 // usually converts in one call into room of that size; only when that call
@@ -147,28 +178,18 @@ Reduction reduceAgainstBasedOn(StyleRecords& records, std::size_t index, const R
 // result as the conversion.
 void appendSelectorForName(std::string& out, std::u16string_view name) {
     if (name.empty()) return;
-    // What each byte below 0x80 becomes in the selector: itself, '_' for a
-    // space, and kRefused for a byte no selector may hold.
-    static constexpr unsigned char kRefused = 0xFF;
-    static constexpr std::array<unsigned char, 0x80> kNarrow = [] {
-        std::array<unsigned char, 0x80> t{};
-        for (std::size_t c = 0; c < t.size(); ++c) t[c] = static_cast<unsigned char>(c);
-        for (unsigned char c : STYLE_NAME_REFUSED) t[c] = kRefused;
-        t[' '] = '_';
-        return t;
-    }();
     const std::size_t start = out.size();
     char16_t high = 0;
     for (char16_t unit : name) high |= unit;
     if (high < 0x80) {
         out.resize(start + name.size());
-        bool refused = false;
+        unsigned seen = 0;
         for (std::size_t i = 0; i < name.size(); ++i) {
-            const unsigned char c = kNarrow[name[i]];
-            refused |= c == kRefused;
+            const unsigned char c = NARROW[name[i]];
+            seen |= c;
             out[start + i] = static_cast<char>(c);
         }
-        if (refused) raise(FLT_ERR_STYLENAME);
+        if ((seen & 0x80) != 0) raise(FLT_ERR_STYLENAME);
         return;
     }
     // Names are at most 32767 units (nameBytes is 16-bit), so the counts fit.
@@ -186,9 +207,54 @@ void appendSelectorForName(std::string& out, std::u16string_view name) {
     for (std::size_t i = start; i < out.size(); ++i) {
         const auto c = static_cast<unsigned char>(out[i]);
         if (c >= 0x80) continue;
-        if (kNarrow[c] == kRefused) raise(FLT_ERR_STYLENAME);
-        out[i] = static_cast<char>(kNarrow[c]);
+        if (NARROW[c] == REFUSED) raise(FLT_ERR_STYLENAME);
+        out[i] = static_cast<char>(NARROW[c]);
     }
+}
+
+// Narrowed as it is read; a unit from 0x80 on sends the whole name through
+// the code page. Four units are taken at a step while each of them is
+// below 0x80 and none is zero, which one test of the four shows: then each
+// unit's high byte is zero and its low byte is the character.
+void appendSelectorForStoredName(std::string& out, const std::uint8_t* text, std::size_t units) {
+    const std::size_t start = out.size();
+    out.resize(start + units);
+    char* narrowed = out.data() + start;
+    unsigned seen = 0;
+    std::size_t length = 0;
+    constexpr std::uint64_t HIGH = 0xFF80FF80FF80FF80ull, CARRY = 0x7FFF7FFF7FFF7FFFull,
+                            NONZERO = 0x8000800080008000ull;
+    for (; length + 4 <= units; length += 4) {
+        const std::uint8_t* four = text + 2 * length;
+        const std::uint64_t w = std::uint64_t(loadU32(four)) | std::uint64_t(loadU32(four + 4)) << 32;
+        if ((w & HIGH) != 0 || ((w + CARRY) & NONZERO) != NONZERO) break;
+        const auto narrow = [&](std::size_t k) {
+            const unsigned char c = NARROW[four[2 * k]];
+            seen |= c;
+            narrowed[length + k] = static_cast<char>(c);
+        };
+        narrow(0), narrow(1), narrow(2), narrow(3);
+    }
+    for (; length < units; ++length) {
+        const unsigned unit = loadU16(text + 2 * length);
+        if (unit == 0) break;
+        if (unit >= 0x80) {
+            out.resize(start);
+            std::u16string name;
+            for (std::size_t i = 0; i < units; ++i) {
+                const char16_t u = char16_t(loadU16(text + 2 * i));
+                if (u == 0) break;
+                name += u;
+            }
+            appendSelectorForName(out, name);
+            return;
+        }
+        const unsigned char c = NARROW[unit];
+        seen |= c;
+        narrowed[length] = static_cast<char>(c);
+    }
+    out.resize(start + length);
+    if ((seen & 0x80) != 0) raise(FLT_ERR_STYLENAME);
 }
 
 namespace {
@@ -258,114 +324,115 @@ std::uint32_t characterHolds(ConstRecordView r, bool paragraph) {
 }
 
 // ---- How values are written --------------------------------------------
+//
+// Each writes its value at `at` and returns the end of what it wrote.
 
-void putPoints(RuleText& out, std::int32_t twips) {
-    out.putPoints(twips);
-    out.put("pt");
-}
+char* putPoints(char* at, std::int32_t twips) { return put(rt::putPoints(at, twips), "pt"); }
 
 // The value of border-width or padding for the framed sides (frame flags &
 // 0xF: 0x1 left, 0x2 right, 0x4 top, 0x8 bottom): set is the width or
 // distance of a framed side with its unit, clear the same unit with 0.
-void putSideValues(RuleText& out, unsigned sides, std::string_view set, std::string_view clear) {
-    auto side = [&](bool on) { out.put(on ? set : clear); };
-    auto space = [&] { out.put(' '); };
+char* putSideValues(char* at, unsigned sides, std::string_view set, std::string_view clear) {
+    auto side = [&](bool on) { at = put(at, on ? set : clear); };
+    auto space = [&] { at = put(at, ' '); };
     const bool left = sides & FRAME_LEFT, right = sides & FRAME_RIGHT;
     const bool top = sides & FRAME_TOP, bottom = sides & FRAME_BOTTOM;
     switch (sides) {
-    case FRAME_SIDES: side(true); return;
-    case FRAME_TOP | FRAME_BOTTOM: side(true), space(), side(false); return;
-    case FRAME_LEFT | FRAME_RIGHT: side(false), space(), side(true); return;
+    case FRAME_SIDES: side(true); return at;
+    case FRAME_TOP | FRAME_BOTTOM: side(true), space(), side(false); return at;
+    case FRAME_LEFT | FRAME_RIGHT: side(false), space(), side(true); return at;
     default: break;
     }
     if (left == right) {
         side(top), space(), side(left), space(), side(bottom);
-        return;
+        return at;
     }
     side(top), space(), side(right), space(), side(bottom), space(), side(left);
+    return at;
 }
 
-void textAlign(const Source& s, RuleText& out) {
+char* textAlign(const Source& s, char* at) {
     switch (s.r.paraFlags() & PF_ALIGN_MASK) {
-    case PF_ALIGN_LEFT: out.put("left"); return;
-    case PF_ALIGN_RIGHT: out.put("right"); return;
-    case PF_ALIGN_CENTER: out.put("center"); return;
-    default: out.put("justify"); return;
+    case PF_ALIGN_LEFT: return put(at, "left");
+    case PF_ALIGN_RIGHT: return put(at, "right");
+    case PF_ALIGN_CENTER: return put(at, "center");
+    default: return put(at, "justify");
     }
 }
 
-void margin(const Source& s, RuleText& out) {
+char* margin(const Source& s, char* at) {
     const std::int16_t sides[] = {s.r.spaceBefore(), s.r.rightIndent(), s.r.spaceAfter(), s.r.leftIndent()};
     for (std::size_t i = 0; i < std::size(sides); ++i) {
-        out.putPoints(sides[i]);
-        out.put(i + 1 < std::size(sides) ? std::string_view("pt ") : std::string_view("pt"));
+        if (i != 0) at = put(at, ' ');
+        at = putPoints(at, sides[i]);
     }
+    return at;
 }
 
-void textIndent(const Source& s, RuleText& out) { putPoints(out, s.r.firstIndent()); }
+char* textIndent(const Source& s, char* at) { return putPoints(at, s.r.firstIndent()); }
 
 // Bit 15 set: exact twips; else a percentage.
-void lineHeight(const Source& s, RuleText& out) {
-    if (s.spacing & 0x8000) return putPoints(out, s.spacing & 0x7FFF);
-    out.putInteger(s.spacing);
-    out.put('%');
+char* lineHeight(const Source& s, char* at) {
+    if (s.spacing & 0x8000) return putPoints(at, s.spacing & 0x7FFF);
+    return put(rt::putInteger(at, s.spacing), '%');
 }
 
-void borderStyle(const Source& s, RuleText& out) { out.put((s.r.frameFlags() & FRAME_DOUBLE) ? "double" : "solid"); }
+char* borderStyle(const Source& s, char* at) { return put(at, (s.r.frameFlags() & FRAME_DOUBLE) ? "double" : "solid"); }
 
-void borderWidth(const Source& s, RuleText& out) {
+char* borderWidth(const Source& s, char* at) {
     char set[NUMBER_TEXT_BYTES + 2];
     char* end = writeInteger(set, roundTwipsToPixels(s.r.frameWidth(), s.pixelsPerInch));
     *end++ = 'p';
     *end++ = 'x';
-    putSideValues(out, s.r.frameFlags() & FRAME_SIDES, std::string_view(set, std::size_t(end - set)), "0px");
+    return putSideValues(at, s.r.frameFlags() & FRAME_SIDES, std::string_view(set, std::size_t(end - set)), "0px");
 }
 
-void padding(const Source& s, RuleText& out) {
+char* padding(const Source& s, char* at) {
     char set[NUMBER_TEXT_BYTES + 2];
     char* end = writeTwipsAsPoints(set, s.r.frameDistance());
     *end++ = 'p';
     *end++ = 't';
-    putSideValues(out, s.r.frameFlags() & FRAME_SIDES, std::string_view(set, std::size_t(end - set)), "0pt");
+    return putSideValues(at, s.r.frameFlags() & FRAME_SIDES, std::string_view(set, std::size_t(end - set)), "0pt");
 }
 
-void listStyleType(const Source& s, RuleText& out) {
+char* listStyleType(const Source& s, char* at) {
     switch (s.r.listKind()) {
-    case LIST_DECIMAL: return out.put("decimal");
-    case LIST_LOWER_ALPHA: return out.put("lower-alpha");
-    case LIST_UPPER_ALPHA: return out.put("upper-alpha");
-    case LIST_UPPER_ROMAN: return out.put("upper-roman");
-    case LIST_LOWER_ROMAN: return out.put("lower-roman");
+    case LIST_DECIMAL: return put(at, "decimal");
+    case LIST_LOWER_ALPHA: return put(at, "lower-alpha");
+    case LIST_UPPER_ALPHA: return put(at, "upper-alpha");
+    case LIST_UPPER_ROMAN: return put(at, "upper-roman");
+    case LIST_LOWER_ROMAN: return put(at, "lower-roman");
     default: break;
     }
     switch (s.r.bulletChar()) {
-    case BULLET_CIRCLE: return out.put("circle");
-    case BULLET_SQUARE: return out.put("square");
-    default: return out.put("disc");
+    case BULLET_CIRCLE: return put(at, "circle");
+    case BULLET_SQUARE: return put(at, "square");
+    default: return put(at, "disc");
     }
 }
 
-void listStylePosition(const Source& s, RuleText& out) { out.put(s.r.firstIndent() < 0 ? "outside" : "inside"); }
+char* listStylePosition(const Source& s, char* at) { return put(at, s.r.firstIndent() < 0 ? "outside" : "inside"); }
 
 // One pair of enclosing quotes is dropped, as the style sheet drops it from
 // a declaration.
-void fontFamily(const Source& s, RuleText& out) { out.put(strippedQuotes(faceText(s.r))); }
+char* fontFamily(const Source& s, char* at) { return put(at, strippedQuotes(faceText(s.r))); }
 
-void fontSize(const Source& s, RuleText& out) { putPoints(out, -std::int32_t(s.r.fontHeight())); }
+char* fontSize(const Source& s, char* at) { return putPoints(at, -std::int32_t(s.r.fontHeight())); }
 
-void fontWeight(const Source& s, RuleText& out) { out.put(s.r.fontWeight() == 700 ? "bold" : "normal"); }
+char* fontWeight(const Source& s, char* at) { return put(at, s.r.fontWeight() == 700 ? "bold" : "normal"); }
 
-void fontStyle(const Source& s, RuleText& out) { out.put(s.r.italic() ? "italic" : "normal"); }
+char* fontStyle(const Source& s, char* at) { return put(at, s.r.italic() ? "italic" : "normal"); }
 
-void textDecoration(const Source& s, RuleText& out) {
-    if (!(s.holds & (H_UNDERLINE | H_STRIKE))) return out.put("none");
-    if (s.holds & H_UNDERLINE) out.put("underline ");
-    if (s.holds & H_STRIKE) out.put("line-through");
+char* textDecoration(const Source& s, char* at) {
+    if (!(s.holds & (H_UNDERLINE | H_STRIKE))) return put(at, "none");
+    if (s.holds & H_UNDERLINE) at = put(at, "underline ");
+    if (s.holds & H_STRIKE) at = put(at, "line-through");
+    return at;
 }
 
-void color(const Source& s, RuleText& out) { out.putColor(s.r.textColor()); }
+char* color(const Source& s, char* at) { return rt::putColor(at, s.r.textColor()); }
 
-void backgroundColor(const Source& s, RuleText& out) { out.putColor(s.r.backColor()); }
+char* backgroundColor(const Source& s, char* at) { return rt::putColor(at, s.r.backColor()); }
 
 // ---- The declarations, in the order they are written ------------------
 
@@ -378,7 +445,7 @@ struct Declaration {
     std::uint32_t fields;
     std::uint32_t applies;
     std::string_view keyword;
-    void (*write)(const Source&, RuleText&);
+    char* (*write)(const Source&, char*);
 };
 
 constexpr std::uint32_t F_FLAGS = clearedBit("paraFlags");
@@ -430,19 +497,23 @@ constexpr Declaration DECLARATIONS[] = {
     {PROP_BACKGROUND_COLOR, clearedBit("backColor"), H_BACK_COLOR, {}, backgroundColor},
 };
 
+// What the text of a rule holds room for: a declaration for every row, and
+// the longest values (four numbers with units and spaces: margin, border
+// width, padding; a face name).
+static_assert(std::size(DECLARATIONS) <= RuleText::MAX_DECLARATIONS, "a rule's text has room for every row");
+static_assert(4 * (NUMBER_TEXT_BYTES + 2) + 3 <= RuleText::MAX_VALUE_BYTES && FACE_NAME_BYTES <= RuleText::MAX_VALUE_BYTES,
+              "every value fits the room a rule's text gives it");
+
 }  // namespace
 
-void mapRecord(ConstRecordView reducedRecord, bool bodyStyle, int pixelsPerInch, RuleText& out,
-               const Reduction* reduction) {
+void mapRecord(ConstRecordView r, bool bodyStyle, int pixelsPerInch, RuleText& out, const Reduction& reduction) {
     out.clear();
     // Values come from the record's own fields; the reduced record differs
     // from them only in the fields the reduction cleared, whose declarations
     // are left out, and in the single spacing it drops.
-    const bool reduced = reduction && reduction->reduced;
-    const ConstRecordView r = reduced ? reduction->ownView() : reducedRecord;
-    const std::uint32_t cleared = reduced ? reduction->cleared : 0;
+    const std::uint32_t cleared = reduction.cleared;
+    const std::uint16_t spacing = reduction.reduced ? reduction.lineSpacing : r.lineSpacing();
     const bool paragraph = r.styleKind() == STYLE_PARAGRAPH;
-    const std::uint16_t spacing = reducedRecord.lineSpacing();
     const std::uint32_t holds = (paragraph ? paragraphHolds(r, spacing, bodyStyle) : 0) | characterHolds(r, paragraph);
     const Source source{r, spacing, holds, pixelsPerInch};
     forEachRow<std::size(DECLARATIONS)>([&](auto i) {
@@ -452,10 +523,9 @@ void mapRecord(ConstRecordView reducedRecord, bool bodyStyle, int pixelsPerInch,
         if constexpr ((d.applies & H_PARAGRAPH) != 0)
             if (!paragraph) return;
         if ((holds & d.applies) != d.applies || (cleared & d.fields) == d.fields) return;
-        out.begin(d.property);
-        if constexpr (d.write != nullptr) d.write(source, out);
-        else out.put(d.keyword);
-        out.end();
+        char* const value = out.begin(d.property);
+        if constexpr (d.write != nullptr) out.end(d.write(source, value));
+        else out.end(put(value, d.keyword));
     });
 }
 

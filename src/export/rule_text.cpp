@@ -2,11 +2,8 @@
 // written in place through the classic-locale formatters (format.h).
 #include "export/rule_text.h"
 
-#include <algorithm>
 #include <string>
 #include <tuple>
-
-#include "export/format.h"
 
 namespace qm {
 
@@ -37,29 +34,5 @@ const RuleText::PieceStart* pieceStarts() {
 }  // namespace
 
 RuleText::RuleText() : starts_(pieceStarts()) {}
-
-void RuleText::putPoints(std::int32_t twips) {
-    reserve(NUMBER_TEXT_BYTES);
-    size_ = std::size_t(writeTwipsAsPoints(data_.get() + size_, twips) - data_.get());
-}
-
-void RuleText::putInteger(std::int32_t value) {
-    reserve(NUMBER_TEXT_BYTES);
-    size_ = std::size_t(writeInteger(data_.get() + size_, value) - data_.get());
-}
-
-void RuleText::putColor(std::uint32_t color) {
-    reserve(NUMBER_TEXT_BYTES);
-    data_[size_] = '#';
-    size_ = std::size_t(writeColorHex(data_.get() + size_ + 1, color) - data_.get());
-}
-
-void RuleText::grow(std::size_t more) {
-    const std::size_t capacity = std::max({size_ + more, 2 * capacity_, std::size_t(1024)});
-    std::unique_ptr<char[]> grown(new char[capacity]);
-    if (size_ != 0) std::memcpy(grown.get(), data_.get(), size_);
-    data_ = std::move(grown);
-    capacity_ = capacity;
-}
 
 }  // namespace qm

@@ -34,17 +34,18 @@ void MemorySink::deliver(const char* data, std::uint32_t bytes) {
     const std::uint64_t needed = used_ + bytes + 1;
     if (needed > std::uint64_t(eb::MAX_OUTPUT_BYTES) + 1) raise(FLT_ERR_MEMORY);
     if (needed > capacity_) {
-        // Doubling keeps the copying of a growing block linear in the text.
+        // Every growth copies the whole block, so the block grows towards
+        // the size the text is heading for, judged by the share of the rules
+        // written, as soon as enough rules are written to judge by; by at
+        // least a quarter each time, so that the copying stays linear in the
+        // text even when the judgement falls short; and at most eightfold,
+        // so that a few unusually long first rules cannot make it ask for far
+        // more than the text needs. Before that it doubles.
         std::uint64_t grown = std::max(needed, 2 * capacity_);
-        // Every growth copies the whole block, and a large one then costs
-        // as much as writing the text: from here on the block grows towards
-        // the size the text is heading for, judged by the share of the
-        // rules written, so that it grows only a few more times. A growth is
-        // at most eightfold, so that a few unusually long first rules cannot
-        // make it ask for far more than the text needs.
-        if (capacity_ >= PROJECTED_GROWTH_FROM && done_ >= PROJECTED_GROWTH_RULES && total_ > done_) {
+        if (done_ >= PROJECTED_GROWTH_RULES && total_ > done_) {
+            const std::uint64_t base = std::max(needed, capacity_);
             const std::uint64_t projected = needed * total_ / done_ + needed / 32;
-            grown = std::max(grown, std::min(projected, 8 * capacity_));
+            grown = std::max({needed, capacity_ + capacity_ / 4, std::min(projected, 8 * base)});
         }
         grown = std::min<std::uint64_t>(grown, std::uint64_t(eb::MAX_OUTPUT_BYTES) + 1);
         platform::MemHandle h = platform::memReAlloc(block_, std::size_t(grown));

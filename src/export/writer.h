@@ -9,8 +9,8 @@
 //
 // The file sink writes at the host file's current position. The memory sink
 // keeps the text in a moveable global block that grows geometrically with
-// zero-filled bytes (once large, to the size the text is heading for) and
-// is cut to the text plus one zero byte at the end.
+// zero-filled bytes (once a few rules are written, towards the size the
+// text is heading for) and is cut to the text plus one zero byte at the end.
 #pragma once
 
 #include <array>
@@ -62,8 +62,9 @@ public:
     // when that fails; the block is then still owned and freed later.
     void finish();
     // Tells how far the text has come: the rules written so far (the one
-    // being written included) of all there are to write. A large block
-    // grows to the size that this share of the text projects.
+    // being written included) of all there are to write. Once enough are,
+    // the block grows towards the size that this share of the text
+    // projects.
     void setProgress(std::size_t done, std::size_t total) {
         done_ = done;
         total_ = total;
@@ -72,9 +73,7 @@ public:
     platform::MemHandle release();
 
 private:
-    // The capacity from which, and the rules written after which, growths
-    // follow the projection.
-    static constexpr std::uint64_t PROJECTED_GROWTH_FROM = std::uint64_t(1) << 16;
+    // The rules written after which growths follow the projection.
     static constexpr std::size_t PROJECTED_GROWTH_RULES = 16;
 
     platform::MemHandle block_ = nullptr;  // owned until release
@@ -111,7 +110,7 @@ private:
     std::uint32_t written_ = 0; // bytes already passed to the sink
     std::uint32_t fill_ = 0;    // bytes waiting at the start of buffer_
     std::string head_;          // the head of the rule being written, kept from rule to rule
-    std::array<char, exportbounds::TEXT_BUFFER_BYTES> buffer_{};  // text not yet delivered
+    std::array<char, exportbounds::TEXT_BUFFER_BYTES> buffer_;  // text not yet delivered, at its start
 };
 
 }  // namespace qm

@@ -191,7 +191,8 @@ FrameResult frameOf(const BoxDeclarations& declarations) {
 }  // namespace
 
 FrameResult analyseFrame(const BoxDeclarations& declarations) {
-    if (declarations.empty()) return FrameResult{};
+    // Without a border declaration every side stays untouched.
+    if (!declarations.hasAny(kBorderMask)) return FrameResult{};
     ValueCache* cache = declarations.cache();
     if (!cache) return frameOf(declarations);
     BorderKey key;
@@ -264,15 +265,17 @@ void mapMargins(MapContext& ctx) {
     std::int32_t twips[4];
     for (int s = 0; s < 4; ++s) twips[s] = twipsOrNone(slot[s]);
 
-    RecordView rec = ctx.rec;
+    const TrackedRecordView rec = ctx.rec;
     // Negative margins are never stored; the fields are s16, so a larger
-    // margin is held at 32767.
+    // margin is held at 32767. The sides' mask bits go in together at the
+    // end.
+    std::uint32_t stored = 0;
     auto store = [&](int side, std::int32_t v) {
         switch (side) {
-        case SIDE_LEFT: rec.setLeftIndent(clampS16(v)); rec.addParaMask(PARA_LEFT_INDENT); break;
-        case SIDE_TOP: rec.setSpaceBefore(clampS16(v)); rec.addParaMask(PARA_SPACE_BEFORE); break;
-        case SIDE_RIGHT: rec.setRightIndent(clampS16(v)); rec.addParaMask(PARA_RIGHT_INDENT); break;
-        default: rec.setSpaceAfter(clampS16(v)); rec.addParaMask(PARA_SPACE_AFTER); break;
+        case SIDE_LEFT: rec.setLeftIndent(clampS16(v)); stored |= PARA_LEFT_INDENT; break;
+        case SIDE_TOP: rec.setSpaceBefore(clampS16(v)); stored |= PARA_SPACE_BEFORE; break;
+        case SIDE_RIGHT: rec.setRightIndent(clampS16(v)); stored |= PARA_RIGHT_INDENT; break;
+        default: rec.setSpaceAfter(clampS16(v)); stored |= PARA_SPACE_AFTER; break;
         }
     };
 
@@ -282,8 +285,10 @@ void mapMargins(MapContext& ctx) {
     if (allSame) {
         // A table record says so even when no margin is set (the value -1).
         if (ctx.table) ctx.appendLength(TAG_MARGIN_ALL, ENTRY_CODE_TWIPS, twips[0]);
-        if (twips[0] >= 0)
+        if (twips[0] >= 0) {
             for (int s = 0; s < 4; ++s) store(s, twips[0]);
+            rec.addParaMask(stored);
+        }
         return;
     }
     static constexpr std::uint32_t sideTag[4] = {TAG_MARGIN_LEFT, TAG_MARGIN_TOP, TAG_MARGIN_RIGHT, TAG_MARGIN_BOTTOM};
@@ -292,6 +297,7 @@ void mapMargins(MapContext& ctx) {
         ctx.appendLength(sideTag[s], ENTRY_CODE_TWIPS, twips[s]);
         store(s, twips[s]);
     }
+    if (stored != 0) rec.addParaMask(stored);
 }
 
 void mapWidth(MapContext& ctx) { mapLayoutLength(ctx, PROP_WIDTH, TAG_WIDTH, true); }

@@ -14,6 +14,7 @@
 
 #include "base/bytes.h"
 #include "base/result.h"
+#include "css/kept_text.h"
 #include "css/parser.h"
 #include "import/limits.h"
 #include "import/text_decoding.h"
@@ -78,7 +79,9 @@ void CssImporter::run() {
     // The memo of mapped records stays until the block is written: the
     // store refers to it.
     sheet_.finishReading();
+    resolver_.emplace(sheet_, declarationDispatch());
     for (std::size_t i = 0; i < sheet_.nameCount(); ++i) convertName(i);
+    resolver_.reset();
     sheet_.release();
     finishBlock();
     records_.releaseMemo();
@@ -101,8 +104,11 @@ void CssImporter::convertName(std::size_t index) {
     const bool known = pieceCount != Stylesheet::NO_PIECES;
     const RecordPieces pieces{std::span<const std::uint32_t>(pieces_.data(), known ? pieceCount : 0), known};
     records_.add(name, pieces, [&](RecordBuilder& out) {
-        sheet_.resolve(index, values_);
-        MapContext ctx(values_, out, wideScratch_, &valueCache_);
+        // Values the resolver read from substitutions lie in its own
+        // buffer, which the next name reuses: the cache, which knows texts
+        // by where they lie, is not for them.
+        const bool substituted = resolver_->resolve(index, values_);
+        MapContext ctx(values_, out, wideScratch_, substituted ? nullptr : &valueCache_, resolver_->rootFontPixels());
         mapDeclarations(ctx);
     });
 }

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,7 @@
 #include "import/name_set.h"
 #include "import/record_store.h"
 #include "import/value_cache.h"
+#include "model/custom_properties.h"
 #include "model/stylesheet.h"
 #include "platform/platform.h"
 
@@ -66,6 +68,7 @@ private:
     platform::MemHandle block_ = nullptr;  // output block, owned until handed over
 
     Stylesheet sheet_;                     // the parsed text
+    std::optional<StyleResolver> resolver_;  // its names' resolution, while the records are made
     StyleValues values_;                   // the resolution of the current record's name
     ValueCache valueCache_;                // parses of sheet_'s value texts, over all records
     RecordStore records_;                  // the records made so far

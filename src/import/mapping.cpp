@@ -21,32 +21,36 @@ namespace qm {
 
 // ---- Context and shared helpers ---------------------------------------------
 
-MapContext::MapContext(const StyleValues& values, RecordBuilder& out_, std::u16string& wideScratch, ValueCache* cache)
-    : out(out_), rec(out_.fixedPart()), wide(wideScratch), values_(values), cache_(cache) {}
+MapContext::MapContext(const StyleValues& values, RecordBuilder& out_, std::u16string& wideScratch, ValueCache* cache,
+                       double rootPixels)
+    : out(out_), rec(out_.fixedPart()), wide(wideScratch), values_(values), cache_(cache), rootPixels_(rootPixels) {}
 
-void MapContext::appendKeyword(std::uint32_t tag, std::uint32_t code) {
-    std::uint8_t entry[ENTRY_KEYWORD_BYTES] = {};
-    storeU32(entry, ENTRY_KEYWORD_BYTES);
+// Entries are written where they go: the five words of the head, then the
+// payload.
+void MapContext::appendEntryHead(std::uint32_t size, std::uint32_t tag, std::uint32_t code, std::uint32_t aux) {
+    std::uint8_t* entry = out.appendSpace(EXTENSION_HEAD_BYTES);
+    storeU32(entry, size);
     storeU32(entry + 4, tag);
     storeU32(entry + 8, code);
-    out.appendBytes(entry, sizeof entry);
+    storeU32(entry + 12, aux);
+    storeU32(entry + 16, 0);
+}
+
+void MapContext::appendKeyword(std::uint32_t tag, std::uint32_t code) {
+    appendEntryHead(ENTRY_KEYWORD_BYTES, tag, code, 0);
 }
 
 void MapContext::appendLength(std::uint32_t tag, std::uint32_t code, std::int32_t value) {
-    std::uint8_t entry[ENTRY_LENGTH_BYTES] = {};
+    std::uint8_t* entry = out.appendSpace(ENTRY_LENGTH_BYTES);
     storeU32(entry, ENTRY_LENGTH_BYTES);
     storeU32(entry + 4, tag);
     storeU32(entry + 8, code);
     storeU32(entry + 12, ENTRY_AUX_LENGTH);
+    storeU32(entry + 16, 0);
     storeU32(entry + 20, static_cast<std::uint32_t>(value));
-    out.appendBytes(entry, sizeof entry);
 }
 
-void MapContext::appendCellBlock(const CellBlock& cell) {
-    std::uint8_t bytes[CELL_BLOCK_BYTES];
-    cell.serialize(bytes);
-    out.appendBytes(bytes, sizeof bytes);
-}
+void MapContext::appendCellBlock(const CellBlock& cell) { cell.serialize(out.appendSpace(CELL_BLOCK_BYTES)); }
 
 bool lengthInTwips(const Length& v, std::int32_t& twips) {
     switch (v.unit) {
@@ -176,11 +180,7 @@ bool mapDisplay(MapContext& ctx) {
     if (code != 0) {
         // A table record's display entry covers the cell block that mapCell
         // appends right behind it.
-        std::uint8_t entry[EXTENSION_HEAD_BYTES] = {};
-        storeU32(entry, ctx.table ? ENTRY_TABLE_DISPLAY_BYTES : ENTRY_KEYWORD_BYTES);
-        storeU32(entry + 4, TAG_DISPLAY);
-        storeU32(entry + 8, code);
-        ctx.out.appendBytes(entry, sizeof entry);
+        ctx.appendEntryHead(ctx.table ? ENTRY_TABLE_DISPLAY_BYTES : ENTRY_KEYWORD_BYTES, TAG_DISPLAY, code, 0);
     }
     return goOn;
 }
@@ -197,7 +197,7 @@ void mapAlignment(MapContext& ctx) {
     case VAL_JUSTIFY: align = PF_ALIGN_JUSTIFY; break;
     default: return;
     }
-    RecordView rec = ctx.rec;
+    const TrackedRecordView rec = ctx.rec;
     rec.setParaFlags(std::uint16_t((rec.paraFlags() & PF_OTHER_MASK) | align));
     rec.addParaMask(PARA_ALIGN);
 }
@@ -222,7 +222,7 @@ void mapKeepFlags(MapContext& ctx) {
     else if (lines >= 4)
         flags |= PF_WIDOWS_4;
     if (flags != 0) {
-        RecordView rec = ctx.rec;
+        const TrackedRecordView rec = ctx.rec;
         rec.setParaFlags(std::uint16_t((rec.paraFlags() & PF_ALIGN_MASK) | flags));
         rec.addParaMask(PARA_FLAGS);
     }
@@ -331,7 +331,7 @@ void mapList(MapContext& ctx) {
     default: break;
     }
 
-    RecordView rec = ctx.rec;
+    const TrackedRecordView rec = ctx.rec;
     rec.setLeftIndent(360);
     rec.setFirstIndent(-360);
     rec.setListKind(kind);
@@ -387,7 +387,8 @@ void storeFace(MapContext& ctx, std::string_view face) {
 void mapFontSize(MapContext& ctx) {
     std::string_view size = ctx.valueTextOf(PROP_FONT_SIZE);
     if (size.empty()) return;
-    const CssValue v = parseValue(size);
+    CssValue v = parseValue(size);
+    static_cast<Length&>(v) = remInPixels(v, ctx.rootPixels());
     std::int64_t height = 0;  // 64 bits: the negation of INT32_MIN twips must not overflow
     std::int32_t twips = 0;
     if (lengthInTwips(v, twips)) {
@@ -431,7 +432,7 @@ void mapFontWeight(MapContext& ctx) {
 // text-decoration, in words split at spaces; runs of spaces give no empty
 // words.
 void mapDecoration(MapContext& ctx) {
-    RecordView rec = ctx.rec;
+    const TrackedRecordView rec = ctx.rec;
     std::string_view decoration = ctx.valueTextOf(PROP_TEXT_DECORATION);
     while (!decoration.empty()) {
         const std::size_t space = decoration.find(' ');

@@ -27,10 +27,12 @@ namespace qm {
 // between properties does not matter.
 class BoxDeclarations {
 public:
-    explicit BoxDeclarations(const StyleValues& values, ValueCache* cache = nullptr)
-        : values_(&values), cache_(cache) {}
+    explicit BoxDeclarations(const StyleValues& values, ValueCache* cache = nullptr, double rootPixels = 16)
+        : values_(&values), cache_(cache), rootPixels_(rootPixels) {}
 
     bool empty() const { return values_->empty(); }
+    // Whether one of the properties in mask has a declaration.
+    bool hasAny(const PropertyMask& mask) const { return values_->hasAny(mask); }
     // Calls f(PropertyId, std::string_view value) for the declarations of
     // the properties in mask.
     template <class F>
@@ -41,11 +43,14 @@ public:
     // Parses of the value texts handed to f, through the cache when one is
     // set.
     ValueCache* cache() const { return cache_; }
-    Length lengthOf(std::string_view text) const { return cache_ ? cache_->length(text) : parseLength(text); }
+    Length lengthOf(std::string_view text) const {
+        return remInPixels(cache_ ? cache_->length(text) : parseLength(text), rootPixels_);
+    }
 
 private:
     const StyleValues* values_;  // the resolved values
     ValueCache* cache_;          // parses of their texts, or null
+    double rootPixels_;          // 1rem, in pixels
 };
 
 // What one record's mapping works with. Built by the caller for each record
@@ -56,12 +61,12 @@ public:
     // buffer the caller keeps between records, so that the face-name
     // conversion costs no allocation per record. With a cache, whose
     // lifetime the values' texts outlast unchanged, the parses of value
-    // texts go through it.
+    // texts go through it. rootPixels is the size of 1rem.
     MapContext(const StyleValues& values, RecordBuilder& out, std::u16string& wideScratch,
-               ValueCache* cache = nullptr);
+               ValueCache* cache = nullptr, double rootPixels = 16);
 
     RecordBuilder& out;         // appends entries to the record
-    RecordView rec;             // the record's fixed part
+    TrackedRecordView rec;      // the record's fixed part
     std::u16string& wide;       // conversion scratch
     bool table = false;         // the table flag: the record is a table element
 
@@ -78,19 +83,26 @@ public:
     // Parses of value texts (parseColor, parseLength). Keywords need no
     // cache: their lookup costs about what the cache's would.
     ColorRef colorOf(std::string_view text) const { return cache_ ? cache_->color(text) : parseColor(text); }
-    Length lengthOf(std::string_view text) const { return cache_ ? cache_->length(text) : parseLength(text); }
+    Length lengthOf(std::string_view text) const {
+        return remInPixels(cache_ ? cache_->length(text) : parseLength(text), rootPixels_);
+    }
+    double rootPixels() const { return rootPixels_; }
     // The declarations the box operations read (see BoxDeclarations).
-    BoxDeclarations boxDeclarations() const { return BoxDeclarations(values_, cache_); }
+    BoxDeclarations boxDeclarations() const { return BoxDeclarations(values_, cache_, rootPixels_); }
 
     // Entry writers in the host's forms: a 20-byte keyword entry, a 24-byte
     // length entry, the 32-byte cell block.
     void appendKeyword(std::uint32_t tag, std::uint32_t code);
+    // The five words in front of any entry's payload: entrySize, entryTag,
+    // entryCode, entryAux and a zero.
+    void appendEntryHead(std::uint32_t size, std::uint32_t tag, std::uint32_t code, std::uint32_t aux);
     void appendLength(std::uint32_t tag, std::uint32_t code, std::int32_t value);
     void appendCellBlock(const CellBlock& cell);
 
 private:
     const StyleValues& values_;            // the resolution of the record's name
     ValueCache* cache_;                    // parses of its value texts
+    double rootPixels_;                    // 1rem, in pixels
 };
 
 // Runs the whole mapping for the record in ctx (display, cell, paragraph,

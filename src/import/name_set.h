@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/open_index.h"
+
 namespace qm {
 
 class NameSet {
@@ -27,14 +29,12 @@ private:
     struct Name {
         std::size_t offset;  // first unit in text_
         std::size_t length;  // units, no zero unit
-        std::size_t hash;    // hash of the units
     };
     std::u16string_view textOf(const Name& n) const { return {text_.data() + n.offset, n.length}; }
-    void rehash(std::size_t slotCount);
 
-    std::vector<char16_t> text_;       // every name, back to back
-    std::vector<Name> names_;          // in the order added
-    std::vector<std::uint32_t> slots_; // open addressing: 0 empty, else index into names_ + 1
+    std::vector<char16_t> text_;  // every name, back to back
+    std::vector<Name> names_;     // in the order added
+    OpenIndex slots_;             // the names by their units
 };
 
 }  // namespace qm

@@ -1,12 +1,13 @@
 // The packed record store of the import (see packed_records.h).
 //
-// A record of n bytes, w = n / 8 words rounded up, is kept as the words
-//   n; a mask with bit i set when word i of the head (the first
-//   min(w, HEAD_WORDS) words) is not zero; those words; the words after
-//   the head, all of them
-// where the record's last word holds its final bytes and zeros behind. A
-// shared record is kept as n with the top bit set; its part's number and,
-// in the high half, its nameBytes; the name in words, zeros behind.
+// A record of its own, of n bytes, is kept as the words
+//   n; a mask with bit i set when word i of its fixed part (HEAD_WORDS
+//   words, zeros behind the last byte) is kept; those words; the
+//   n - RECORD_FIXED_BYTES bytes behind the fixed part, in words, zeros
+//   behind.
+// A record with a part is kept as n with the top bit set; the part's
+// number and, in the high half, its nameBytes; the name in words, zeros
+// behind.
 #include "import/packed_records.h"
 
 #include <algorithm>
@@ -17,8 +18,18 @@ namespace qm {
 
 namespace {
 
-// Marks the first word of a shared record: a record's length is far below.
-constexpr std::uint64_t SHARED = std::uint64_t(1) << 63;
+// Marks the first word of a record with a part: a record's length is far
+// below.
+constexpr std::uint64_t WITH_PART = std::uint64_t(1) << 63;
+
+constexpr std::size_t wordsOf(std::size_t bytes) { return (bytes + 7) / 8; }
+
+// Copies n bytes into words at out, the last word's bytes behind them zero.
+void copyIntoWords(std::uint64_t* out, const std::uint8_t* in, std::size_t n) {
+    if (n == 0) return;
+    out[wordsOf(n) - 1] = 0;
+    std::memcpy(out, in, n);
+}
 
 }  // namespace
 
@@ -27,78 +38,49 @@ void PackedRecords::newChunk(std::size_t words) {
     chunks_.push_back(Chunk{std::make_unique_for_overwrite<std::uint64_t[]>(capacity), 0, capacity});
 }
 
-void PackedRecords::addShared(std::uint32_t shared, const std::uint8_t* name, std::size_t nameBytes, std::size_t n) {
-    const std::size_t nameWords = (nameBytes + 7) / 8;
+std::uint8_t* PackedRecords::addWithPart(std::uint32_t part, std::size_t nameBytes, std::size_t n) {
+    const std::size_t nameWords = wordsOf(nameBytes);
     std::uint64_t* const out = room(2 + nameWords);
-    out[0] = n | SHARED;
-    out[1] = shared | std::uint64_t(nameBytes) << 32;
-    if (nameWords != 0) {
-        out[1 + nameWords] = 0;  // the last word's bytes behind the name
-        std::memcpy(out + 2, name, nameBytes);
-    }
+    out[0] = n | WITH_PART;
+    out[1] = part | std::uint64_t(nameBytes) << 32;
+    if (nameWords != 0) out[1 + nameWords] = 0;  // the last word's bytes behind the name
     chunks_.back().used += 2 + nameWords;
     bytes_ += n;
+    return reinterpret_cast<std::uint8_t*>(out + 2);
 }
 
-void PackedRecords::add(const std::uint8_t* record, std::size_t n) {
-    const std::size_t words = (n + 7) / 8;
-    const std::size_t head = std::min(words, HEAD_WORDS);
-    std::uint64_t* const out = room(2 + words);  // the packed form at its longest
-    Chunk& chunk = chunks_.back();
+void PackedRecords::add(const std::uint8_t* fixed, std::uint64_t words, const std::uint8_t* tail,
+                        std::size_t tailBytes) {
+    const std::size_t tailWords = wordsOf(tailBytes);
+    const std::size_t headWords = std::size_t(std::popcount(words));
+    std::uint64_t* const out = room(2 + headWords + tailWords);
+    const std::size_t n = RECORD_FIXED_BYTES + tailBytes;
     out[0] = n;
-    std::size_t k = 2;
-    std::uint64_t mask = 0;
-    std::size_t w = 0;
-    // Most of a head is zero: four words at a time are looked at together,
-    // and only a group with a non-zero word is gone through word by word.
-    for (; w + 4 <= head; w += 4) {
-        std::uint64_t group[4];
-        std::memcpy(group, record + 8 * w, sizeof group);
-        if ((group[0] | group[1] | group[2] | group[3]) == 0) continue;
-        // Each word is stored in any case and kept only when not zero: no
-        // branch, and the group's four bits go into the mask at once.
-        const unsigned kept0 = group[0] != 0, kept1 = group[1] != 0, kept2 = group[2] != 0, kept3 = group[3] != 0;
-        out[k] = group[0];
-        k += kept0;
-        out[k] = group[1];
-        k += kept1;
-        out[k] = group[2];
-        k += kept2;
-        out[k] = group[3];
-        k += kept3;
-        mask |= std::uint64_t(kept0 | kept1 << 1 | kept2 << 2 | kept3 << 3) << w;
-    }
-    for (; w < head; ++w) {
-        std::uint64_t word;
-        std::memcpy(&word, record + 8 * w, 8);
-        out[k] = word;
-        const bool kept = word != 0;
-        k += kept;
-        mask |= std::uint64_t(kept) << w;
-    }
-    out[1] = mask;
-    if (words > head) std::memcpy(out + k, record + 8 * head, 8 * (words - head));
-    chunk.used += k + (words - head);
+    out[1] = words;
+    std::uint64_t* at = out + 2;
+    for (std::uint64_t w = words; w != 0; w &= w - 1) std::memcpy(at++, fixed + 8 * std::countr_zero(w), 8);
+    copyIntoWords(at, tail, tailBytes);
+    chunks_.back().used += 2 + headWords + tailWords;
     bytes_ += n;
 }
 
-void PackedRecords::unpackInto(std::uint8_t* out, const SharedParts* shared) const {
+void PackedRecords::unpackInto(std::uint8_t* out, const SharedParts* parts) const {
     for (const Chunk& chunk : chunks_) {
         const std::uint64_t* p = chunk.words.get();
         const std::uint64_t* const end = p + chunk.used;
         while (p < end) {
-            if (p[0] & SHARED) {
-                const std::size_t n = static_cast<std::size_t>(p[0] & ~SHARED);
+            if (p[0] & WITH_PART) {
+                const std::size_t n = static_cast<std::size_t>(p[0] & ~WITH_PART);
                 const auto part = static_cast<std::uint32_t>(p[1]);
                 const auto nameBytes = static_cast<std::size_t>(p[1] >> 32);
-                const std::span<const std::uint8_t> entries = shared->sharedEntries(part);
-                std::memcpy(out, shared->sharedFixedPart(part), RECORD_FIXED_BYTES);
+                const std::span<const std::uint8_t> entries = parts->sharedEntries(part);
+                std::memcpy(out, parts->sharedFixedPart(part), RECORD_FIXED_BYTES);
                 const RecordView rec(out);
                 rec.setRecordLength(static_cast<std::uint32_t>(n));
                 rec.setNameBytes(static_cast<std::uint16_t>(nameBytes));
                 std::memcpy(out + RECORD_FIXED_BYTES, p + 2, nameBytes);
                 if (!entries.empty()) std::memcpy(out + RECORD_FIXED_BYTES + nameBytes, entries.data(), entries.size());
-                p += 2 + (nameBytes + 7) / 8;
+                p += 2 + wordsOf(nameBytes);
                 out += n;
                 continue;
             }
@@ -107,17 +89,15 @@ void PackedRecords::unpackInto(std::uint8_t* out, const SharedParts* shared) con
             p += 2;
             for (std::uint64_t m = mask; m != 0; m &= m - 1) {
                 const std::size_t at = 8 * std::size_t(std::countr_zero(m));
-                if (at + 8 <= n)
+                if (at + 8 <= RECORD_FIXED_BYTES)
                     std::memcpy(out + at, p, 8);
                 else
-                    std::memcpy(out + at, p, n - at);  // the record's last bytes
+                    std::memcpy(out + at, p, RECORD_FIXED_BYTES - at);  // the fixed part's last bytes
                 ++p;
             }
-            const std::size_t headBytes = 8 * HEAD_WORDS;
-            if (n > headBytes) {
-                std::memcpy(out + headBytes, p, n - headBytes);
-                p += (n - headBytes + 7) / 8;
-            }
+            const std::size_t tailBytes = n - RECORD_FIXED_BYTES;
+            std::memcpy(out + RECORD_FIXED_BYTES, p, tailBytes);
+            p += wordsOf(tailBytes);
             out += n;
         }
     }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "base/host_record.h"
 
@@ -11,10 +12,14 @@ namespace qm {
 class RecordBuilder {
 public:
     // The fixed part of the current record, written field by field.
-    virtual RecordView fixedPart() = 0;
-    // Appends bytes (an extension entry or its payload) to the current
-    // record and adds n to its recordLength.
-    virtual void appendBytes(const std::uint8_t* data, std::size_t n) = 0;
+    virtual TrackedRecordView fixedPart() = 0;
+    // Makes room for n more bytes (an extension entry or its payload) at
+    // the end of the current record, counted in its recordLength; returns
+    // where they go, for the caller to write all n before anything else
+    // is appended.
+    virtual std::uint8_t* appendSpace(std::size_t n) = 0;
+    // Appends n bytes so.
+    void appendBytes(const std::uint8_t* data, std::size_t n) { std::memcpy(appendSpace(n), data, n); }
 
 protected:
     ~RecordBuilder() = default;

@@ -30,22 +30,23 @@
 #include <vector>
 
 #include "base/host_record.h"
-#include "import/packed_records.h"
+#include "base/open_index.h"
 
 namespace qm {
 
-class RecordMemo : public PackedRecords::SharedParts {
+class RecordMemo {
 public:
     static constexpr std::size_t MOST_PIECES = 8;
     static constexpr std::size_t MOST_ENTRY_BYTES = 1024;
     static constexpr std::size_t MOST_KEYS = 4096;
 
     // The parts of kept records, for the packed store (SharedParts).
-    const std::uint8_t* sharedFixedPart(std::uint32_t shared) const override {
+    const std::uint8_t* sharedFixedPart(std::uint32_t shared) const {
         return bytes_.data() + keys_[shared].bytes;
     }
-    std::span<const std::uint8_t> sharedEntries(std::uint32_t shared) const override {
-        return entries(Probe{NONE, shared});
+    std::span<const std::uint8_t> sharedEntries(std::uint32_t shared) const {
+        const Key& k = keys_[shared];
+        return {bytes_.data() + k.bytes + RECORD_FIXED_BYTES, k.entryBytes};
     }
     // Frees everything.
     void release();
@@ -56,22 +57,24 @@ private:
 
     // Where a key is, or where it would go.
     struct Probe {
-        std::uint32_t slot = NONE;  // its slot; NONE when the memo takes no more keys
-        std::uint32_t key = NONE;   // the key's entry; NONE when the key is new
+        OpenIndex::Place place;     // place.entry is the key's entry, NONE when the key is new
+        std::uint32_t hash = 0;     // the key's
+        bool open = false;          // the memo takes one more key at place
+        std::uint32_t key() const { return place.entry; }
     };
 
     // Looks the key (a sequence of piece numbers) up.
     Probe find(std::span<const std::uint32_t> key);
     // Whether the record of the key found is kept.
-    bool kept(const Probe& probe) const { return probe.key != NONE && keys_[probe.key].bytes != NONE; }
+    bool kept(const Probe& probe) const { return probe.key() != NONE && keys_[probe.key()].bytes != NONE; }
     // The entries of a kept record.
     std::span<const std::uint8_t> entries(const Probe& probe) const {
-        const Key& k = keys_[probe.key];
+        const Key& k = keys_[probe.key()];
         return {bytes_.data() + k.bytes + RECORD_FIXED_BYTES, k.entryBytes};
     }
     // The number of the kept record of the key found, for the packed
     // store, which takes its parts from here (SharedParts).
-    std::uint32_t shared(const Probe& probe) const { return probe.key; }
+    std::uint32_t shared(const Probe& probe) const { return probe.key(); }
     // Notes a key that find did not find, unless the memo takes no more.
     // Allocation failure raises std::bad_alloc and leaves the memo as it
     // was.
@@ -81,16 +84,14 @@ private:
     void keep(const Probe& probe, const std::uint8_t* fixed, const std::uint8_t* entries, std::size_t entryBytes);
 
     struct Key {
-        std::uint32_t hash;
         std::uint32_t pieces;      // first piece number in pieces_
         std::uint32_t length;      // pieces
         std::uint32_t bytes;       // fixed part, then entries, in bytes_; NONE until kept
         std::uint32_t entryBytes;
     };
     static std::uint32_t hashOf(std::span<const std::uint32_t> key);
-    void grow();
 
-    std::vector<std::uint32_t> slots_;   // NONE when empty, else an index into keys_; at most half full
+    OpenIndex slots_;                    // the keys by their pieces
     std::vector<Key> keys_;
     std::vector<std::uint32_t> pieces_;  // the keys' pieces, back to back
     std::vector<std::uint8_t> bytes_;    // the kept records' fixed parts and entries, back to back

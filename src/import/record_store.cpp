@@ -20,92 +20,71 @@ constexpr std::size_t kRecordRoom = MAX_BLOCK_BYTES - IMPORT_HEADER_BYTES;
 
 }  // namespace
 
+namespace {
+
+// Writes the name's units, little-endian, at out.
+void writeName(const RecordName& name, std::uint8_t* out) {
+    if (name.ascii) return widenAscii(name.ascii, name.units, out);
+    for (std::size_t i = 0; i < name.units; ++i) storeU16(out + 2 * i, static_cast<std::uint16_t>(name.wide[i]));
+}
+
+}  // namespace
+
 RecordStore::RecordStore()
-    : record_(std::make_unique_for_overwrite<std::uint8_t[]>(RECORD_BUFFER_BYTES)), capacity_(RECORD_BUFFER_BYTES) {}
+    : tail_(std::make_unique_for_overwrite<std::uint8_t[]>(RECORD_BUFFER_BYTES)), capacity_(RECORD_BUFFER_BYTES) {
+    const RecordView empty(emptyFixed_.data());
+    empty.setTextColor(TEXT_COLOR_UNSET);
+    empty.setBackColor(BACK_COLOR_UNSET);
+}
 
-// A new record: its fixed part, with no colours, and its name.
+// A record that is its name and a part: the part gives the rest, with the
+// record's own length and nameBytes.
+void RecordStore::addWithPart(const RecordName& name, std::uint32_t part, std::size_t entryBytes) {
+    const std::size_t nameBytes = 2 * name.units;
+    const std::size_t n = RECORD_FIXED_BYTES + nameBytes + entryBytes;
+    requireBlockRoom(n);
+    writeName(name, packed_.addWithPart(part, nameBytes, n));
+}
+
+// A record to be mapped: its fixed part, with no colours, and its name.
 void RecordStore::start(const RecordName& name) {
-    ++count_;
     bytes_ = 0;
-
-    fixed_.clear();
-    RecordView rec = fixed_.view();
+    const TrackedRecordView rec = fixedPart();
     rec.setTextColor(TEXT_COLOR_UNSET);
     rec.setBackColor(BACK_COLOR_UNSET);
     rec.setNameBytes(static_cast<std::uint16_t>(2 * name.units));
-
-    // The fixed part's place; finish copies the finished part there.
-    appendSpace(RECORD_FIXED_BYTES);
-    const std::size_t units = name.units;
-    std::uint8_t* out = appendSpace(2 * units);
+    writeName(name, appendSpace(2 * name.units));
     entriesFrom_ = bytes_;
-    if (!name.ascii) {
-        for (std::size_t i = 0; i < units; ++i) storeU16(out + 2 * i, static_cast<std::uint16_t>(name.wide[i]));
-        return;
-    }
-    const char* ascii = name.ascii;
-    std::size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        // Four bytes at a step, each spread to the low byte of its unit.
-        for (; i + 4 <= units; i += 4) {
-            std::uint64_t spread = load32(ascii + i);
-            spread = (spread | spread << 16) & 0x0000FFFF0000FFFFull;
-            spread = (spread | spread << 8) & 0x00FF00FF00FF00FFull;
-            std::memcpy(out + 2 * i, &spread, 8);
-        }
-    }
-    for (; i < units; ++i) {
-        out[2 * i] = static_cast<std::uint8_t>(ascii[i]);
-        out[2 * i + 1] = 0;
-    }
-}
-
-// When an earlier record had the same pieces and was kept, the record is
-// that one's but for the name, which is in place already, and goes into
-// the store as a reference to the memo: true then.
-bool RecordStore::recall(const RecordPieces& pieces) {
-    probe_ = pieces.known ? memo_.find(pieces.numbers) : RecordMemo::Probe{};
-    if (!memo_.kept(probe_)) return false;
-    const std::size_t n = bytes_ + memo_.entries(probe_).size();
-    requireBlockRoom(n);
-    packed_.addShared(memo_.shared(probe_), record_.get() + RECORD_FIXED_BYTES, bytes_ - RECORD_FIXED_BYTES, n);
-    return true;
 }
 
 // Pieces met the first time are noted, and the record of pieces met again
 // is kept.
 void RecordStore::remember(const RecordPieces& pieces) {
     if (!pieces.known) return;
-    if (probe_.key == RecordMemo::NONE)
+    if (probe_.key() == RecordMemo::NONE)
         memo_.note(probe_, pieces.numbers);
     else
-        memo_.keep(probe_, fixed_.bytes.data(), record_.get() + entriesFrom_, bytes_ - entriesFrom_);
+        memo_.keep(probe_, fixed_.data(), tail_.get() + entriesFrom_, bytes_ - entriesFrom_);
 }
 
-// Puts the finished record with the others. Only now are recordLength and
-// the other fixed fields final.
+// Puts the finished record with the others, and clears the words of the
+// fixed part it wrote. Only now is recordLength known.
 void RecordStore::finish() {
-    std::memcpy(record_.get(), fixed_.bytes.data(), RECORD_FIXED_BYTES);
-    requireBlockRoom(bytes_);
-    std::memset(record_.get() + bytes_, 0, 8);  // the padding the packed store reads
-    packed_.add(record_.get(), bytes_);
-}
-
-void RecordStore::appendBytes(const std::uint8_t* data, std::size_t n) {
-    std::uint8_t* out = appendSpace(n);
-    std::memcpy(out, data, n);
-}
-
-// Makes room for n more bytes of the current record and counts them in its
-// recordLength; returns where they go.
-std::uint8_t* RecordStore::appendSpace(std::size_t n) {
-    // The buffer keeps eight bytes behind the record for its padding.
-    if (n > capacity_ - 8 - bytes_) grow(n);
+    const std::size_t n = RECORD_FIXED_BYTES + bytes_;
+    requireBlockRoom(n);
     // A record is at most the fixed part, a name within MAX_NAME_BYTES and
     // a few dozen entries, so its length always fits the u32.
-    RecordView rec = fixed_.view();
-    rec.setRecordLength(rec.recordLength() + static_cast<std::uint32_t>(n));
-    std::uint8_t* out = record_.get() + bytes_;
+    fixedPart().setRecordLength(static_cast<std::uint32_t>(n));
+    packed_.add(fixed_.data(), written_, tail_.get(), bytes_);
+    for (std::uint64_t w = written_; w != 0; w &= w - 1) std::memset(fixed_.data() + 8 * std::countr_zero(w), 0, 8);
+    written_ = 0;
+}
+
+// Makes room for n more bytes behind the current record's fixed part;
+// returns where they go.
+std::uint8_t* RecordStore::appendSpace(std::size_t n) {
+    if (n > capacity_ - bytes_) grow(n);
+    std::uint8_t* out = tail_.get() + bytes_;
     bytes_ += n;
     return out;
 }
@@ -116,16 +95,16 @@ void RecordStore::requireBlockRoom(std::uint64_t bytes) const {
     if (packed_.bytes() > kRecordRoom || bytes > kRecordRoom - packed_.bytes()) raise(FLT_ERR_MEMORY);
 }
 
-// Makes the record buffer hold n more bytes: twice what it must hold.
+// Makes the tail buffer hold n more bytes: twice what it must hold.
 // Raises 3 when the output block could not hold the records; allocation
 // failure raises std::bad_alloc. The record is unchanged either way.
 void RecordStore::grow(std::size_t n) {
-    const std::uint64_t needed = std::uint64_t(bytes_) + n;
+    const std::uint64_t needed = std::uint64_t(RECORD_FIXED_BYTES) + bytes_ + n;
     requireBlockRoom(needed);
-    const std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(2 * needed, kRecordRoom) + 8);
+    const std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(2 * needed, kRecordRoom));
     std::unique_ptr<std::uint8_t[]> grown = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
-    std::memcpy(grown.get(), record_.get(), bytes_);
-    record_ = std::move(grown);
+    std::memcpy(grown.get(), tail_.get(), bytes_);
+    tail_ = std::move(grown);
     capacity_ = capacity;
 }
 

@@ -1,14 +1,16 @@
 // RecordStore: the records of one import, from their names and what the
 // mapping writes to the bytes of the output block.
 //
-// Each record is built in a buffer of its own (its fixed part, its name,
-// the entries the mapping appends), then kept packed (packed_records.h)
-// until the output block is written. Records whose names have the same
-// pieces of declarations get the same fixed part and entries, so the store
-// remembers mapped records by their pieces (record_memo.h) and decides for
-// each record whether to map it or to copy an earlier one.
+// Each record is built in buffers of its own (its fixed part, and its name
+// with the entries the mapping appends), then kept packed
+// (packed_records.h) until the output block is written. Records whose
+// names have the same pieces of declarations get the same fixed part and
+// entries, so the store remembers mapped records by their pieces
+// (record_memo.h) and decides for each record whether to map it or to copy
+// an earlier one.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -38,7 +40,7 @@ struct RecordPieces {
     bool known = true;
 };
 
-class RecordStore : private RecordBuilder {
+class RecordStore : private RecordBuilder, private PackedRecords::SharedParts {
 public:
     // The most pieces a record is remembered by; longer lists are not known.
     static constexpr std::size_t MOST_PIECES = RecordMemo::MOST_PIECES;
@@ -52,14 +54,17 @@ public:
     // gives them. A new record has its name and no colours. Raises 3 when
     // the output block could not hold the records; allocation failure
     // raises std::bad_alloc.
+    //
+    // Only a mapped record has its fixed part built: one without
+    // declarations, or one the memo gives, goes into the packed store as
+    // its name and the part it is made of.
     template <class Map>
     void add(const RecordName& name, const RecordPieces& pieces, Map&& map) {
+        ++count_;
+        if (pieces.known && pieces.numbers.empty()) return addWithPart(name, EMPTY_PART, 0);
+        probe_ = pieces.known ? memo_.find(pieces.numbers) : RecordMemo::Probe{};
+        if (memo_.kept(probe_)) return addWithPart(name, memo_.shared(probe_), memo_.entries(probe_).size());
         start(name);
-        if (pieces.known && pieces.numbers.empty()) {
-            finish();  // the record keeps the fixed part start gave it
-            return;
-        }
-        if (recall(pieces)) return;
         map(static_cast<RecordBuilder&>(*this));
         remember(pieces);
         finish();
@@ -71,29 +76,47 @@ public:
     std::uint64_t bytes() const { return packed_.bytes(); }
     // Writes the records back to back at out, which holds bytes() bytes and
     // is zero-filled.
-    void writeTo(std::uint8_t* out) const { packed_.unpackInto(out, &memo_); }
+    void writeTo(std::uint8_t* out) const { packed_.unpackInto(out, this); }
     // Frees the memo; writeTo may not be called after.
     void releaseMemo() { memo_.release(); }
 
 private:
+    // The part of a record without declarations: the fixed part start
+    // gives, no entries.
+    static constexpr std::uint32_t EMPTY_PART = 0xFFFFFFFF;
+
+    void addWithPart(const RecordName& name, std::uint32_t part, std::size_t entryBytes);
     void start(const RecordName& name);
-    bool recall(const RecordPieces& pieces);
     void remember(const RecordPieces& pieces);
     void finish();
-    std::uint8_t* appendSpace(std::size_t n);
     void requireBlockRoom(std::uint64_t bytes) const;
     void grow(std::size_t n);
 
     // RecordBuilder, for the mapping.
-    RecordView fixedPart() override { return fixed_.view(); }
-    void appendBytes(const std::uint8_t* data, std::size_t n) override;
+    TrackedRecordView fixedPart() override { return TrackedRecordView(fixed_.data(), WordWriteNotes(&written_)); }
+    std::uint8_t* appendSpace(std::size_t n) override;
+
+    // PackedRecords::SharedParts: the memo's kept records, and EMPTY_PART.
+    const std::uint8_t* sharedFixedPart(std::uint32_t part) const override {
+        return part == EMPTY_PART ? emptyFixed_.data() : memo_.sharedFixedPart(part);
+    }
+    std::span<const std::uint8_t> sharedEntries(std::uint32_t part) const override {
+        return part == EMPTY_PART ? std::span<const std::uint8_t>() : memo_.sharedEntries(part);
+    }
+
+    using Head = std::array<std::uint8_t, PackedRecords::HEAD_BYTES>;
 
     std::uint32_t count_ = 0;                 // records added
-    RecordFixedPart fixed_;                   // fixed part of the record being built
-    std::unique_ptr<std::uint8_t[]> record_;  // the record being built, from its start
-    std::size_t capacity_ = 0;                // bytes allocated for it
-    std::size_t bytes_ = 0;                   // bytes appended for it
-    std::size_t entriesFrom_ = 0;             // where its entries start
+    // The fixed part of the record being built, zero between records: the
+    // words a record wrote (written_) are kept when it is packed and then
+    // cleared. Zeros behind it up to the packed store's whole words.
+    alignas(8) Head fixed_{};
+    std::uint64_t written_ = 0;
+    Head emptyFixed_{};                       // EMPTY_PART's fixed part, but for recordLength and nameBytes
+    std::unique_ptr<std::uint8_t[]> tail_;    // the name and entries of the record being built
+    std::size_t capacity_ = 0;                // bytes allocated for them
+    std::size_t bytes_ = 0;                   // bytes appended
+    std::size_t entriesFrom_ = 0;             // where the entries start
     RecordMemo::Probe probe_;                 // its pieces in the memo
     PackedRecords packed_;                    // the records made so far
     RecordMemo memo_;                         // mapped records by the pieces they came from

@@ -95,16 +95,7 @@ const char* decodeUtf8(const char* text, std::string& ansi) {
     if (bytes + 1 > MAX_TEXT_UNITS) raise(FLT_ERR_INPUT);
     const auto high = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
     const char* const end = text + bytes;
-    // The first byte of 0x80 or more from p, 32 bytes and then eight bytes
-    // at a step.
-    const auto firstHigh = [&](const char* p) {
-        while (end - p >= 32 &&
-               ((load64(p) | load64(p + 8) | load64(p + 16) | load64(p + 24)) & 0x8080808080808080ull) == 0)
-            p += 32;
-        while (end - p >= 8 && (load64(p) & 0x8080808080808080ull) == 0) p += 8;
-        return std::find_if(p, end, high);
-    };
-    const char* run = firstHigh(text);
+    const char* run = findHighByte(text, end);
     if (run == end) return text;
     // A character never takes more bytes in the ANSI code page than in
     // UTF-8 (two at most, for three or four UTF-8 bytes; "?" for a pair of
@@ -123,7 +114,7 @@ const char* decodeUtf8(const char* text, std::string& ansi) {
         const int written = platform::wideToAnsi(units.data(), count, ansi.data() + at, n);
         if (written <= 0) raise(FLT_ERR_INPUT);
         ansi.resize(at + std::size_t(written));
-        run = firstHigh(stop);
+        run = findHighByte(stop, end);
         ansi.append(stop, run);
     }
     return ansi.c_str();

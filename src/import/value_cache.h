@@ -3,12 +3,16 @@
 // border declarations (BorderKey).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "base/bytes.h"
+#include "base/open_index.h"
 #include "model/color.h"
 #include "model/tables.h"
 #include "model/value.h"
@@ -27,18 +31,15 @@ struct FrameResult {
 // The border declarations a frame is analysed from, as a ValueCache knows
 // them: each one's property and where its value text lies and how long it
 // is, in the order they are read. A key of more declarations than it holds
-// stands for none. Only the items in use are ever read or copied.
+// stands for none.
 class BorderKey {
 public:
-    BorderKey() = default;
-    BorderKey(const BorderKey& other) { *this = other; }
-    BorderKey& operator=(const BorderKey& other) {
-        for (std::size_t i = 0; i < other.count_; ++i) items_[i] = other.items_[i];
-        count_ = other.count_;
-        full_ = other.full_;
-        hash_ = other.hash_;
-        return *this;
-    }
+    struct Item {
+        const char* data;
+        std::size_t size;
+        PropertyId id;
+        bool operator==(const Item&) const = default;
+    };
 
     void add(PropertyId id, std::string_view text) {
         if (count_ == MOST) {
@@ -50,23 +51,11 @@ public:
     }
     bool usable() const { return !full_; }
     std::uint32_t hash() const { return hashFinish(hash_, count_); }
-    bool operator==(const BorderKey& other) const {
-        if (hash_ != other.hash_ || count_ != other.count_) return false;
-        for (std::size_t i = 0; i < count_; ++i)
-            if (items_[i].data != other.items_[i].data || items_[i].size != other.items_[i].size ||
-                items_[i].id != other.items_[i].id)
-                return false;
-        return true;
-    }
+    std::span<const Item> items() const { return {items_, count_}; }
 
 private:
     // More than the border properties, each read once.
     static constexpr std::size_t MOST = 16;
-    struct Item {
-        const char* data;
-        std::size_t size;
-        PropertyId id;
-    };
     Item items_[MOST];  // the first count_ are in use
     std::size_t count_ = 0;
     bool full_ = false;
@@ -91,30 +80,36 @@ public:
     }
     // The frame that analyse() gives for the border declarations of key:
     // style sheets repeat their borders a great deal, and the same texts
-    // give the same frame.
-    // The key is looked for in a few slots from its own; when they all
-    // hold others, it takes the first of them.
+    // give the same frame. The first MOST_FRAMES keys are remembered.
     template <class Analyse>
     FrameResult frame(const BorderKey& key, Analyse analyse) {
         if (!key.usable()) return analyse();
-        const std::size_t home = key.hash() % FRAME_SLOTS;
-        FrameSlot* slot = &frames_[home];
-        for (std::size_t probe = 0; probe < FRAME_PROBES; ++probe) {
-            FrameSlot& s = frames_[(home + probe) % FRAME_SLOTS];
-            if (s.used && s.key == key) return s.result;
-            if (!s.used) {
-                slot = &s;
-                break;
-            }
+        const std::span<const BorderKey::Item> items = key.items();
+        const auto same = [&](std::uint32_t f) {
+            const Frame& frame = frames_[f];
+            return frame.count == items.size() &&
+                   std::equal(items.begin(), items.end(), frameItems_.begin() + frame.first);
+        };
+        const std::uint32_t hash = key.hash();
+        if (frames_.size() >= MOST_FRAMES) {
+            const std::uint32_t f = frameIndex_.find(hash, same);
+            return f != OpenIndex::NONE ? frames_[f].result : analyse();
         }
-        slot->result = analyse();
-        slot->key = key;
-        slot->used = true;
-        return slot->result;
+        const OpenIndex::Place at = frameIndex_.place(hash, same);
+        if (at.entry != OpenIndex::NONE) return frames_[at.entry].result;
+        const FrameResult result = analyse();
+        // The frame is listed only after its items are stored, so that the
+        // index numbers the frames as frames_ does whatever fails.
+        const auto first = static_cast<std::uint32_t>(frameItems_.size());
+        frameItems_.insert(frameItems_.end(), items.begin(), items.end());
+        frames_.push_back(Frame{first, static_cast<std::uint32_t>(items.size()), result});
+        frameIndex_.add(at, hash);
+        return result;
     }
 
 private:
-    static constexpr std::size_t SLOTS = 256;
+    static constexpr unsigned SLOT_BITS = 8;
+    static constexpr std::size_t SLOTS = std::size_t(1) << SLOT_BITS;
     template <class T>
     struct Slot {
         const char* data = nullptr;  // the text the value was parsed from
@@ -126,8 +121,7 @@ private:
 
     // Texts lie a few bytes apart, so the slot mixes the address bits.
     static std::size_t slotOf(const char* p) {
-        return static_cast<std::size_t>((std::uint64_t(reinterpret_cast<std::uintptr_t>(p)) * 0x9E3779B97F4A7C15ull) >>
-                                        56) % SLOTS;
+        return scatterBits(reinterpret_cast<std::uintptr_t>(p), SLOT_BITS);
     }
     template <class T, class Parse>
     static T lookup(Table<T>& table, std::string_view text, Parse parse) {
@@ -141,16 +135,18 @@ private:
         return slot.value;
     }
 
-    static constexpr std::size_t FRAME_SLOTS = 32, FRAME_PROBES = 4;
-    struct FrameSlot {
-        bool used = false;
-        BorderKey key;
+    static constexpr std::size_t MOST_FRAMES = 512;
+    struct Frame {
+        std::uint32_t first;  // its key's items in frameItems_
+        std::uint32_t count;
         FrameResult result;
     };
 
     Table<ColorRef> colors_;
     Table<Length> lengths_;
-    std::array<FrameSlot, FRAME_SLOTS> frames_{};
+    std::vector<Frame> frames_;                   // the frames remembered
+    std::vector<BorderKey::Item> frameItems_;    // their keys' items, back to back
+    OpenIndex frameIndex_;                       // the frames by their keys
 };
 
 }  // namespace qm

@@ -293,6 +293,183 @@ ColorRef parseRgbComponents(std::string_view text, std::size_t pos) {
     return ColorRef(v[0] | (v[1] << 8) | (v[2] << 16));
 }
 
+// ---- The functional forms beyond rgb(r, g, b) ----
+//
+// A number as written: digits with at most one point, as an integer over a
+// power of ten. Fraction digits past kExactDigits are dropped.
+constexpr int kExactDigits = 3;
+constexpr std::int64_t kExactScale = 1000;  // 10^kExactDigits
+constexpr std::int64_t kNumberCap = 1000000000;  // integer parts stop growing here
+
+struct Number {
+    std::int64_t scaled = 0;  // the value times kExactScale
+    bool percent = false;
+    bool negative = false;
+};
+
+class FunctionReader {
+public:
+    FunctionReader(std::string_view text, std::size_t pos) : t_(text), pos_(pos) {}
+    void skipSpace() {
+        while (pos_ < t_.size() && isSpace(static_cast<unsigned char>(t_[pos_]))) ++pos_;
+    }
+    bool take(char c) {
+        skipSpace();
+        if (pos_ < t_.size() && t_[pos_] == c) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+    bool peek(char c) {
+        skipSpace();
+        return pos_ < t_.size() && t_[pos_] == c;
+    }
+    // A number with an optional sign, an optional "%" and, with unit, the
+    // unit text behind it (letters).
+    bool number(Number& n, std::string_view* unit = nullptr) {
+        skipSpace();
+        n = Number{};
+        if (pos_ < t_.size() && (t_[pos_] == '-' || t_[pos_] == '+')) n.negative = t_[pos_++] == '-';
+        bool digits = false;
+        std::int64_t whole = 0, fraction = 0, scale = kExactScale;
+        for (; pos_ < t_.size() && isDigit(static_cast<unsigned char>(t_[pos_])); ++pos_) {
+            digits = true;
+            if (whole < kNumberCap) whole = whole * 10 + (t_[pos_] - '0');
+        }
+        if (pos_ < t_.size() && t_[pos_] == '.') {
+            ++pos_;
+            for (; pos_ < t_.size() && isDigit(static_cast<unsigned char>(t_[pos_])); ++pos_) {
+                digits = true;
+                if (scale > 1) {
+                    scale /= 10;
+                    fraction += (t_[pos_] - '0') * scale;
+                }
+            }
+        }
+        if (!digits) return false;
+        n.scaled = whole * kExactScale + fraction;
+        if (pos_ < t_.size() && t_[pos_] == '%') {
+            n.percent = true;
+            ++pos_;
+        } else if (unit) {
+            const std::size_t from = pos_;
+            while (pos_ < t_.size() && isAlpha(static_cast<unsigned char>(t_[pos_]))) ++pos_;
+            *unit = t_.substr(from, pos_ - from);
+        }
+        return true;
+    }
+    bool atEnd() {
+        skipSpace();
+        return pos_ == t_.size();
+    }
+
+private:
+    std::string_view t_;
+    std::size_t pos_;
+};
+
+// Whether an alpha value leaves the colour opaque: 1 or more, or 100% or
+// more.
+bool opaqueAlpha(const Number& a) {
+    if (a.negative) return false;
+    return a.scaled >= (a.percent ? 100 : 1) * kExactScale;
+}
+
+// The three components and the alpha of a functional colour, after its
+// "(": either all separated by commas (an optional fourth is the alpha) or
+// by white space (then an optional "/" and the alpha), closed by ")" with
+// nothing behind it. Whether the alpha is opaque goes into opaque.
+bool readComponents(std::string_view text, std::size_t pos, Number (&c)[3], std::string_view& hueUnit,
+                    bool& opaque) {
+    FunctionReader r(text, pos);
+    if (!r.number(c[0], &hueUnit)) return false;
+    const bool commas = r.peek(',');
+    for (int i = 1; i < 3; ++i) {
+        if (commas && !r.take(',')) return false;
+        if (!r.number(c[i])) return false;
+    }
+    opaque = true;
+    if (commas ? r.take(',') : r.take('/')) {
+        Number alpha;
+        if (!r.number(alpha)) return false;
+        opaque = opaqueAlpha(alpha);
+    }
+    return r.take(')') && r.atEnd();
+}
+
+// An rgb channel: a number rounded half up, or a percentage of 255 rounded
+// half up, clamped to 0..255.
+std::uint32_t rgbChannel(const Number& n) {
+    if (n.negative) return 0;
+    const std::int64_t v = n.percent ? (n.scaled * 255 + 50 * kExactScale) / (100 * kExactScale)
+                                     : (n.scaled + kExactScale / 2) / kExactScale;
+    return std::uint32_t(v > 255 ? 255 : v);
+}
+
+// The space-separated rgb() form and rgba() in either form.
+ColorRef parseModernRgb(std::string_view text, std::size_t pos) {
+    Number c[3];
+    std::string_view unit;
+    bool opaque = false;
+    if (!readComponents(text, pos, c, unit, opaque) || !unit.empty() || !opaque) return NO_COLOR;
+    return rgbChannel(c[0]) | (rgbChannel(c[1]) << 8) | (rgbChannel(c[2]) << 16);
+}
+
+// hsl() and hsla() converted as the CSS colour module says, in exact
+// arithmetic: saturation and lightness are fractions over kFraction, the
+// hue a fraction of a turn over kTurn, and every intermediate value an
+// integer over kFraction^2 * kTurn, so each channel rounds half up as the
+// exact value would.
+ColorRef parseHsl(std::string_view text, std::size_t pos) {
+    Number c[3];
+    std::string_view unit;
+    bool opaque = false;
+    if (!readComponents(text, pos, c, unit, opaque) || !opaque || c[0].percent || !c[1].percent || !c[2].percent)
+        return NO_COLOR;
+    if (!unit.empty() && !(unit.size() == 3 && lowerAscii(unit[0]) == 'd' && lowerAscii(unit[1]) == 'e' &&
+                           lowerAscii(unit[2]) == 'g'))
+        return NO_COLOR;
+    constexpr std::int64_t kFraction = 100 * kExactScale;  // 100%
+    constexpr std::int64_t kTurn = 360 * kExactScale;      // 360 degrees
+    auto fraction = [](const Number& n) {
+        if (n.negative) return std::int64_t(0);
+        return n.scaled > kFraction ? kFraction : n.scaled;
+    };
+    const std::int64_t s = fraction(c[1]), l = fraction(c[2]);
+    std::int64_t hue = c[0].scaled % kTurn;
+    if (c[0].negative && hue != 0) hue = kTurn - hue;
+    // m1 and m2 over kFraction^2.
+    const std::int64_t m2 = l <= kFraction / 2 ? l * (kFraction + s) : l * kFraction + s * kFraction - l * s;
+    const std::int64_t m1 = 2 * l * kFraction - m2;
+    auto channel = [&](std::int64_t h) {
+        h %= kTurn;
+        if (h < 0) h += kTurn;
+        // The value over kFraction^2 * kTurn.
+        std::int64_t v;
+        if (6 * h < kTurn)
+            v = m1 * kTurn + (m2 - m1) * 6 * h;
+        else if (2 * h < kTurn)
+            v = m2 * kTurn;
+        else if (3 * h < 2 * kTurn)
+            v = m1 * kTurn + (m2 - m1) * (4 * kTurn - 6 * h);
+        else
+            v = m1 * kTurn;
+        const std::int64_t denominator = kFraction * kFraction * kTurn;
+        const std::int64_t rounded = (2 * 255 * v + denominator) / (2 * denominator);
+        return std::uint32_t(rounded < 0 ? 0 : rounded > 255 ? 255 : rounded);
+    };
+    return channel(hue + kTurn / 3) | (channel(hue) << 8) | (channel(hue - kTurn / 3) << 16);
+}
+
+// Whether text starts with name and "(" (name in lower case, text in any).
+bool startsWithFunction(std::string_view text, std::string_view name) {
+    if (text.size() <= name.size() || text[name.size()] != '(') return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (lowerAscii(text[i]) != name[i]) return false;
+    return true;
+}
+
 }  // namespace
 
 const char* namedColorText(std::string_view lowerName) {
@@ -329,9 +506,15 @@ ColorRef parseColor(std::string_view text) {
         if (const char* named = namedColorText(std::string_view(lower, text.size()))) return parseHex7(named);
     }
     // rgb() in any letter case; what follows "rgb(" has no letters to fold.
-    if (text.size() >= 4 && lowerAscii(text[0]) == 'r' && lowerAscii(text[1]) == 'g' && lowerAscii(text[2]) == 'b' &&
-        text[3] == '(')
-        return parseRgbComponents(text, 4);
+    // The comma form keeps its reading; the space-separated form and an
+    // alpha take the functional reader.
+    if (startsWithFunction(text, "rgb")) {
+        if (text.find(',') != std::string_view::npos) return parseRgbComponents(text, 4);
+        return parseModernRgb(text, 4);
+    }
+    if (startsWithFunction(text, "rgba")) return parseModernRgb(text, 5);
+    if (startsWithFunction(text, "hsl")) return parseHsl(text, 4);
+    if (startsWithFunction(text, "hsla")) return parseHsl(text, 5);
     return NO_COLOR;
 }
 

@@ -15,7 +15,9 @@ constexpr ColorRef NO_COLOR = 0xFFFFFFFF;  // what parseColor gives for text tha
 constexpr std::size_t LONGEST_COLOR_NAME = 20;
 
 // #rgb, #rrggbb, a colour name (any letter case), rgb(r,g,b) with integers or
-// percentages; NO_COLOR for anything else, and for null.
+// percentages, and the opaque forms of rgb(r g b [/ a]), rgba(), hsl() and
+// hsla() (comma or space separated; an alpha below 1 or 100% is no
+// colour); NO_COLOR for anything else, and for null.
 ColorRef parseColor(const char* text);
 ColorRef parseColor(std::string_view text);
 

@@ -2,7 +2,7 @@
 // time: the lookup structure behind the property, keyword and colour-name
 // tables.
 //
-// Open addressing with linear probing in a power-of-two slot array at most a
+// Open addressing (probeSlots) in a power-of-two slot array at most a
 // quarter full. A slot holds 0 when empty, else the entry's position plus
 // one. The hash looks at the length and at four characters (the first two,
 // the middle one and the last), so it costs the same for every key; its
@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "base/bytes.h"
+#include "base/open_index.h"
 
 namespace qm {
 
@@ -50,21 +51,21 @@ struct NameIndex {
         for (std::size_t i = 0; i < N; ++i) {
             names[i] = table[i].name;
             ids[i] = table[i].id;
-            std::size_t s = nameHash(names[i]) & (Slots - 1);
-            std::size_t probe = 1;
-            for (; slots[s] != 0; ++probe) s = (s + 1) & (Slots - 1);
+            const std::size_t home = nameHash(names[i]) & (Slots - 1);
+            const std::size_t s = probeSlots(slots.data(), Slots - 1, home, [](std::uint16_t slot) { return slot == 0; });
             slots[s] = static_cast<std::uint16_t>(i + 1);
+            const std::size_t probe = ((s - home) & (Slots - 1)) + 1;
             if (probe > longestProbe) longestProbe = probe;
         }
     }
 
     // The identifier of key (at least two characters); 0 when it is no name.
     int find(std::string_view key) const {
-        for (std::size_t s = nameHash(key) & (Slots - 1); slots[s] != 0; s = (s + 1) & (Slots - 1)) {
-            const std::size_t i = slots[s] - 1u;
-            if (names[i].size() == key.size() && sameBytes(names[i].data(), key.data(), key.size())) return ids[i];
-        }
-        return 0;
+        return idAt(probeSlots(slots.data(), Slots - 1, nameHash(key), [&](std::uint16_t slot) {
+            if (slot == 0) return true;
+            const std::string_view name = names[slot - 1u];
+            return name.size() == key.size() && sameBytes(name.data(), key.data(), key.size());
+        }));
     }
 
     // The same with the letters A..Z of key taken as lower case (the names
@@ -72,14 +73,15 @@ struct NameIndex {
     int findFolded(std::string_view key) const {
         const auto at = [key](std::size_t i) { return static_cast<unsigned char>(lower(key[i])); };
         const std::uint32_t hash = nameHash(key.size(), at(0), at(1), at(key.size() / 2), at(key.size() - 1));
-        for (std::size_t s = hash & (Slots - 1); slots[s] != 0; s = (s + 1) & (Slots - 1)) {
-            const std::size_t i = slots[s] - 1u;
-            if (equalsFolded(names[i], key)) return ids[i];
-        }
-        return 0;
+        return idAt(probeSlots(slots.data(), Slots - 1, hash, [&](std::uint16_t slot) {
+            return slot == 0 || equalsFolded(names[slot - 1u], key);
+        }));
     }
 
 private:
+    // The identifier of the name in the slot a probe stopped at; 0 for an
+    // empty one.
+    int idAt(std::size_t s) const { return slots[s] == 0 ? 0 : ids[slots[s] - 1u]; }
     static constexpr char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
     static bool equalsFolded(std::string_view name, std::string_view key) {
         if (name.size() != key.size()) return false;

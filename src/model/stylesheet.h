@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/open_index.h"
 #include "model/tables.h"
 
 namespace qm {
@@ -150,6 +151,14 @@ public:
     // name, an important declaration is replaced only by a later important
     // one of the same property, never by a normal one.
     void setImportant(bool important) { important_ = important; }
+    // A custom property of the rule being read ("--" and its name, case
+    // sensitive), and a declaration whose value holds var(), of the
+    // property id (a longhand or a shorthand): both are kept as text, in
+    // their place among the declarations, with the importance of the
+    // moment, and are read when a name is resolved (StyleResolver).
+    // resolve and declarationsFor pass over them.
+    void addCustom(std::string_view name, std::string_view value);
+    void addDeferred(PropertyId id, std::string_view value);
     // Keeps the rule being read, with whatever it holds (possibly nothing).
     void endRule();
     // Forgets the rule being read.
@@ -212,6 +221,31 @@ public:
     static constexpr std::size_t NO_PIECES = std::size_t(-1);
     std::size_t piecesOf(std::size_t index, std::span<std::uint32_t> out) const;
 
+    // ---- Declarations kept as text ----
+    enum DeclarationKind : std::uint8_t { KIND_LONGHAND = 0, KIND_CUSTOM = 1, KIND_DEFERRED = 2 };
+    // Whether some rule holds a custom property or a deferred declaration,
+    // and whether one rule does.
+    bool hasKeptText() const { return keptText_; }
+    bool ruleHasKeptText(std::uint32_t rule) const;
+    // One declaration as stored: a custom property's text is its name, a
+    // ":" and its value.
+    struct DeclarationView {
+        PropertyId id;
+        DeclarationKind kind;
+        bool important;
+        std::string_view text;
+    };
+    // Calls f(rule) for each rule holding a name, in order.
+    template <class F>
+    void forEachRuleOf(std::size_t index, F&& f) const {
+        for (std::uint32_t u = names_[index].firstUse; u != NONE; u = uses_[u].next) f(uses_[u].rule);
+    }
+    // Calls f(DeclarationView) for each declaration of a rule, in order.
+    template <class F>
+    void forEachDeclarationOfRule(std::uint32_t rule, F&& f) const {
+        forEachEntry(rule, [&](const Entry& e) { f(DeclarationView{e.id, DeclarationKind(e.kind), e.important, valueOf(e)}); });
+    }
+
 private:
     static constexpr std::uint32_t NONE = 0xFFFFFFFF;
 
@@ -220,6 +254,7 @@ private:
         std::uint32_t length;
         PropertyId id;
         bool important;        // declared "!important"
+        std::uint8_t kind = KIND_LONGHAND;
     };
     struct Name {
         std::uint32_t offset;    // text in nameText_
@@ -234,7 +269,6 @@ private:
     };
     // The index of the name with this text, adding it when it is new.
     std::uint32_t nameIndex(std::string_view text);
-    void growSlots();
     std::string_view valueOf(const Entry& e) const { return std::string_view(values_.data() + e.offset, e.length); }
     // Calls f(entry) for each declaration of a rule, in order.
     template <class F>
@@ -250,6 +284,7 @@ private:
         std::array<std::uint64_t, 2> important{};  // bit id: an important declaration of id came
         for (std::uint32_t u = names_[index].firstUse; u != NONE; u = uses_[u].next)
             forEachEntry(uses_[u].rule, [&](const Entry& e) {
+                if (e.kind != KIND_LONGHAND) return;
                 std::uint64_t& word = important[std::size_t(e.id) / 64];
                 const std::uint64_t bit = std::uint64_t(1) << (std::size_t(e.id) % 64);
                 if (e.important)
@@ -271,12 +306,13 @@ private:
     std::string nameText_;                       // each distinct selector text and a zero byte
     std::vector<Name> names_;                    // in the order of first appearance
     std::vector<Use> uses_;                      // the rules of every name
-    // Open addressing: EMPTY_SLOT, else a name's hash in the high half and
-    // its index into names_ in the low half.
-    static constexpr std::uint64_t EMPTY_SLOT = ~std::uint64_t(0);
-    std::vector<std::uint64_t> slots_;
+    OpenIndex nameSlots_;                        // the names by their texts
     bool nonAsciiNames_ = false;                 // some name holds a byte >= 0x80
     bool important_ = false;                     // what setImportant said last
+    bool keptText_ = false;                      // some entry is no longhand
+    bool pieceKeepsText_ = false;                // so is one of the open piece
+    std::vector<std::uint32_t> keptPieces_;      // the pieces with such entries, ascending
+    std::vector<std::uint8_t> pieceKept_;        // by piece, from finishReading on: 1 for those
 
     // The rule being read.
     std::string stagedText_;                                     // its selector texts, back to back

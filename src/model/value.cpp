@@ -116,6 +116,9 @@ double readNumber(std::string_view text) {
 // can be units.
 LengthUnit unitFor(std::string_view unit) {
     if (unit.size() == 1) return unit[0] == '%' ? UNIT_PERCENT : UNIT_NONE;
+    if (unit.size() == 3)
+        return lowerAscii(unit[0]) == 'r' && lowerAscii(unit[1]) == 'e' && lowerAscii(unit[2]) == 'm' ? UNIT_REM
+                                                                                                       : UNIT_NONE;
     if (unit.size() != 2) return UNIT_NONE;
     static constexpr struct {
         char first, second;
@@ -193,6 +196,24 @@ std::int32_t toTwips(double number, LengthUnit unit) {
         case UNIT_FONT_SIZE_KEYWORD: return fontSizeHeight(number);
         default: return 0;
     }
+}
+
+double rootFontSizePixels(std::string_view fontSize) {
+    constexpr double kDefault = 16;
+    const Length v = parseLength(fontSize);
+    double px;
+    switch (v.unit) {
+    case UNIT_PX: px = v.number; break;
+    case UNIT_PT: px = v.number * 96 / 72; break;
+    case UNIT_PC: px = v.number * 16; break;
+    case UNIT_IN: px = v.number * 96; break;
+    case UNIT_CM: px = v.number * 9600 / 254; break;
+    case UNIT_MM: px = v.number * 960 / 254; break;
+    case UNIT_PERCENT: px = v.number * kDefault / 100; break;
+    case UNIT_EM: px = v.number * kDefault; break;
+    default: return kDefault;
+    }
+    return std::isfinite(px) && px >= 0 ? px : kDefault;
 }
 
 std::int32_t roundToInt32(double value) {

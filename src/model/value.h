@@ -20,6 +20,7 @@ enum LengthUnit : std::int32_t {
     UNIT_PERCENT = 8,            // "%"
     UNIT_FONT_SIZE_KEYWORD = 9,  // one of the seven font-size keywords, no number
     UNIT_NUMBER = 10,            // a bare number: digits and points, nothing behind them
+    UNIT_REM = 11,               // "rem": root font sizes, pixels once the root size is known
 };
 
 // A number and its unit.
@@ -39,8 +40,20 @@ CssValue parseValue(std::string_view text);
 // no more (it costs no string).
 Length parseLength(std::string_view text);
 
+
+// The pixels of the font size of the root: an absolute length converted,
+// a percentage of 16px, em times 16px; 16 for anything else (a keyword, no
+// text).
+double rootFontSizePixels(std::string_view fontSize);
+
+// A rem length as the pixels it is when 1rem is rootPixels; any other as
+// it is.
+inline Length remInPixels(const Length& v, double rootPixels) {
+    return v.unit == UNIT_REM ? Length{v.number * rootPixels, UNIT_PX} : v;
+}
+
 // Twips for a number in a unit, truncated toward zero and saturated at the
-// 32-bit range; 0 for em, percent, a bare number and no unit.
+// 32-bit range; 0 for em, rem, percent, a bare number and no unit.
 std::int32_t toTwips(double number, LengthUnit unit);
 
 // Rounds to the nearest integer, halves away from zero, and saturates at the

@@ -43,18 +43,18 @@ TEST(ReadNotes, EachDropHasItsReasonAndDetail) {
         const char* property;
         const char* detail;
     } cases[] = {
-        {"p { font-size: 1.5rem }", ReadReason::UNIT, "font-size", "rem"},
+        {"p { font-size: 1.5vw }", ReadReason::UNIT, "font-size", "vw"},
         {"p { width: 10vw }", ReadReason::UNIT, "width", "vw"},
-        {"p { color: hsl(0, 0%, 0%) }", ReadReason::COLOR_SYNTAX, "color", "hsl()"},
+        {"p { color: hsl(0, 0%, 0%, 0.5) }", ReadReason::COLOR_SYNTAX, "color", "hsl()"},
         {"p { color: #11223344 }", ReadReason::COLOR_SYNTAX, "color", "#11223344"},
         {"p { width: calc(100% - 2px) }", ReadReason::FUNCTION, "width", "calc()"},
-        {"p { color: var(--c) }", ReadReason::FUNCTION, "color", "var()"},
+        {"p { color: env(--c) }", ReadReason::FUNCTION, "color", "env()"},
         {"p { color: inherit }", ReadReason::CASCADE_KEYWORD, "color", "inherit"},
         {"p { margin-left: auto }", ReadReason::KEYWORD, "margin-left", "auto"},
         {"p { text-indent: 12 }", ReadReason::UNITLESS_NUMBER, "text-indent", ""},
         {"p { cursor: pointer }", ReadReason::UNSUPPORTED_PROPERTY, "cursor", ""},
         {"p { foo: bar }", ReadReason::UNKNOWN_PROPERTY, "foo", ""},
-        {"p { border: var(--b) }", ReadReason::SHORTHAND, "border", "var()"},
+        {"p { border: env(--b) }", ReadReason::SHORTHAND, "border", "env()"},
         {"@media print { p { color: red } }", ReadReason::AT_RULE, "", "@media"},
         {"@import url(a.css); p { color: red }", ReadReason::AT_RULE, "", "@import"},
         {"p { font-weight: bold !important }", ReadReason::IMPORTANT, "font-weight", ""},
@@ -90,7 +90,7 @@ TEST(ReadNotes, LineAndColumnAreThoseOfTheText) {
         const char* css;
         std::size_t note, line, column;
     } cases[] = {
-        {"x;\n h1 {\n  /* c */ color: red;\n\t/* d */ width: 2rem }\n", 0, 4, 10},
+        {"x;\n h1 {\n  /* c */ color: red;\n\t/* d */ width: 2vw }\n", 0, 4, 10},
         {"a{color:red}\nb { width: auto }", 0, 2, 5},
         {">{*-->/*;o", 1, 1, 10},
         {"-{\x7f--><!--*", 0, 1, 7},

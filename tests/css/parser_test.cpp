@@ -74,11 +74,13 @@ TEST(Parser, DeclarationBlocks) {
     const ParseCase cases[] = {
         {"p{color:red;margin-left:1px}", 1, "[p] color: red; margin-left: 1px;\n"},
         {"p{ color : red ; }", 1, "[p] color: red;\n"},
-        // Empty blocks are dropped; a block that only loses its
-        // declarations is kept.
+        // Empty blocks are dropped, also those of only white space and
+        // comments; a block that only loses its declarations is kept.
         {"p { }", 0, ""},
         {"p{/* c */}", 0, ""},
-        {"p{/* c */ }", 1, "[p]\n"},
+        {"p{/* c */ }", 0, ""},
+        {"p {\n  /* note */\n}", 0, ""},
+        {"p{/* c */ ; }", 1, "[p]\n"},
         {"p{foo:bar}", 1, "[p]\n"},
         {"p{color red}", 1, "[p]\n"},
         {"p{font size:12px}", 1, "[p]\n"},

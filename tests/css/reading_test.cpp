@@ -105,7 +105,7 @@ std::vector<ReferenceRule> referenceRules(const std::string& text) {
             pending = !scanner.chunkBuffer.empty();
             if (pending) selectors = referenceSelectors(scanner.chunkBuffer);
         } else if (scanner.scanState == SCAN_BLOCK_DONE) {
-            if (pending && !scanner.chunkBuffer.empty())
+            if (pending && scanner.chunkHasNonBlank())
                 rules.push_back({selectors, referenceDeclarations(scanner.chunkBuffer)});
             pending = false;
             scanner.scanState = SCAN_PRELUDE;

@@ -37,8 +37,12 @@ TEST(Shorthand, BoxSides) {
         {"margin", "'1px 2px'", "margin-top: 1px\nmargin-bottom: 1px\nmargin-right: 2px\nmargin-left: 2px\n"},
         // One bad word loses only its sides.
         {"padding", "1px auto", "padding-top: 1px\npadding-bottom: 1px\n"},
+        // Width keywords are the widths they stand for, as in the border
+        // shorthands.
         {"border-width", "thin medium",
-         "border-top-width: thin\nborder-bottom-width: thin\nborder-right-width: medium\nborder-left-width: medium\n"},
+         "border-top-width: 2px\nborder-bottom-width: 2px\nborder-right-width: 4px\nborder-left-width: 4px\n"},
+        {"border-left-width", "THICK", "border-left-width: 6px\n"},
+        {"outline-width", "thin", "outline-width: thin\n"},
         {"border-style", "solid none dotted",
          "border-top-style: solid\nborder-right-style: none\nborder-left-style: none\nborder-bottom-style: dotted\n"},
         {"border-color", "red #FFF",
@@ -80,9 +84,9 @@ TEST(Shorthand, BorderSide) {
         {"border-top", "medium dashed Green",
          "border-top-width: 4px\nborder-top-style: dashed\nborder-top-color: green\n"},
         {"border-right", "solid thin", "border-right-style: solid\nborder-right-width: 2px\n"},
-        // Spaces after the commas cut rgb() apart; only its first piece is a
-        // colour word.
-        {"border-bottom", "rgb(1, 2, 3)", "border-bottom-color: rgb(1,\n"},
+        // A function is one word, spaces inside it or not.
+        {"border-bottom", "rgb(1, 2, 3)", "border-bottom-color: rgb(1, 2, 3)\n"},
+        {"border-bottom", "1px rgb(13 110 253) solid", "border-bottom-width: 1px\nborder-bottom-color: rgb(13 110 253)\nborder-bottom-style: solid\n"},
         {"border-top", "wavy", ""},
     };
     checkAll(std::begin(cases), std::end(cases));
@@ -115,6 +119,13 @@ TEST(Shorthand, FontFamily) {
         {"font-family", "'Comic Sans", "font-family: Comic Sans\n"},
         {"font-family", "Arial  ", "font-family: Arial\n"},
         {"font-family", ", Arial", ""},
+        // A list holding a function anywhere outside quotes gives no face.
+        {"font-family", "var(--f)", ""},
+        {"font-family", "Arial, env(x)", ""},
+        {"font-family", "\"Face (Bold)\", serif", "font-family: Face (Bold)\n"},
+        {"font-family", "\"var(x)\"", "font-family: var(x)\n"},
+        {"font-family", "Face (Bold)", "font-family: Face (Bold)\n"},
+        {"font", "12pt env(x)", "font-size: 12pt\n"},
         {"font-family", "' '", ""},
     };
     checkAll(std::begin(cases), std::end(cases));
@@ -136,7 +147,7 @@ TEST(Shorthand, Font) {
         {"font", "12px /1.5 Arial", "font-size: 12px\nline-height: 1.5\nfont-family: Arial\n"},
         {"font", "12/normal Arial", "font-size: 12\nline-height: normal\nfont-family: Arial\n"},
         {"font", "0/0 a", "font-size: 0\nline-height: 0\nfont-family: a\n"},
-        {"font", "1rem/1.5 -apple-system, sans-serif", "line-height: 1.5\nfont-family: -apple-system\n"},
+        {"font", "1rem/1.5 -apple-system, sans-serif", "font-size: 1rem\nline-height: 1.5\nfont-family: -apple-system\n"},
         {"font", "inherit", ""},
         // Keywords and sizes are judged and stored lower-cased.
         {"font", "Italic SMALL-CAPS BOLD 12PT Arial",

@@ -60,9 +60,16 @@ TEST(ValueChecks, AcceptanceTable) {
         {"color", "RED", true},
         {"color", "rgb(0,0,0)", true},
         {"color", "rgbanything", true},
-        // rgba() gives no host colour: it is no colour here either.
+        // A translucent colour gives no host colour: it is no colour here
+        // either; an opaque one is.
         {"color", "rgba(0,0,0,.5)", false},
         {"background-color", "rgba(255, 255, 255, 0.15)", false},
+        {"color", "rgba(13, 110, 253, 1)", true},
+        {"color", "rgb(13 110 253)", true},
+        {"color", "rgb(13 110 253 / 0.5)", false},
+        {"color", "hsl(0 0% 70%)", true},
+        {"color", "hsla(0, 0%, 70%, 0.5)", false},
+        {"color", "hsl(var(--h), 50%, 50%)", false},
         {"color", "#1234", false},
         {"content", "\"x\"", false},
         {"counter-increment", "x", false},
@@ -221,6 +228,7 @@ TEST(ValueChecks, IsLength) {
         {"0", true},     {"-0", true},    {"0.00", true},  {".0", true},    {"0.5", false},
         {"0.0.0", false}, {"10", false},  {"0/0", false},
         {"1ex", false},  {"12e", false},  {"--1px", false}, {"+1px", false},
+        {"1rem", true},  {"-.5rem", true}, {"1re", false}, {"1rex", false}, {"1remx", true}, {"1REM", false},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(isLength(text), expected) << text;
 }
@@ -242,7 +250,8 @@ TEST(ValueChecks, TestColorJudgesAndSaysHowToWriteTheWord) {
     const Case cases[] = {
         {"rgb", true, "rgb"},
         {"rgb(1, ", true, "rgb(1,"},
-        {"rgba(1,2,3,4)", false, "rgba(1,2,3,4)"},
+        {"rgba(1,2,3,4)", true, "rgba(1,2,3,4)"},  // an alpha of 1 or more is opaque
+        {"rgba(1,2,3,.4)", false, "rgba(1,2,3,.4)"},
         {"#abc", true, "#abc"},
         {"#ABCDEF", true, "#ABCDEF"},  // hex digits keep their case
         {"#abcd", false, "#abcd"},
@@ -292,7 +301,8 @@ TEST(ValueChecks, ForEachWord) {
     };
     EXPECT_EQ(words("1px  2px "), (Words{"1px", "2px"}));
     EXPECT_EQ(words("'a b c'"), (Words{"a", "b", "c"}));
-    EXPECT_EQ(words("rgb(1, 2, 3) x"), (Words{"rgb(1,", "2,", "3)", "x"}));
+    EXPECT_EQ(words("rgb(1, 2, 3) x"), (Words{"rgb(1, 2, 3)", "x"}));
+    EXPECT_EQ(words("a(b (c) d) e) f"), (Words{"a(b (c) d)", "e)", "f"}));
     EXPECT_EQ(words("one"), (Words{"one"}));
     EXPECT_EQ(words(""), (Words{""}));
     EXPECT_EQ(words(" a"), (Words{"", "a"}));

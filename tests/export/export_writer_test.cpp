@@ -185,8 +185,10 @@ int memoryExportCalls(const Bytes& document, Call kind) {
 }
 
 TEST(ExportFaults, EveryMemoryFailureGivesItsCode) {
-    // Output long enough for several growths of the block and a final cut.
-    const Bytes document = manyStyles(300).bytes();
+    // Output long enough for several growths of the block and a final cut:
+    // the block grows towards the size the text is heading for, so it takes
+    // text of some hundred kilobytes to grow more than once.
+    const Bytes document = manyStyles(3000).bytes();
     struct Case {
         Call kind;
         int minimumCalls;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -22,12 +23,14 @@ platform::MemHandle untouchedHandle() { return reinterpret_cast<platform::MemHan
 // Collects one record in memory, as the importer's staging does.
 class RecordCollector : public RecordBuilder {
 public:
-    RecordView fixedPart() override { return fixed.view(); }
-    void appendBytes(const std::uint8_t* data, std::size_t n) override {
-        tail.insert(tail.end(), data, data + n);
+    TrackedRecordView fixedPart() override { return TrackedRecordView(fixed.bytes.data(), WordWriteNotes(&written)); }
+    std::uint8_t* appendSpace(std::size_t n) override {
+        tail.resize(tail.size() + n);
         fixed.view().setRecordLength(fixed.view().recordLength() + static_cast<std::uint32_t>(n));
+        return tail.data() + tail.size() - n;
     }
     RecordFixedPart fixed;
+    std::uint64_t written = 0;  // not read: the collector keeps every byte
     std::vector<std::uint8_t> tail;
 };
 
@@ -98,11 +101,11 @@ BlockRecord mapByHand(const std::vector<std::pair<PropertyId, std::string>>& dec
     mapDeclarations(ctx);
 
     // Frame the record as the importer does and decode it.
-    std::vector<std::uint8_t> block(IMPORT_HEADER_BYTES);
-    block.insert(block.end(), out.fixed.bytes.begin(), out.fixed.bytes.end());
     const std::uint8_t name[4] = {'p', 0, 0, 0};
-    block.insert(block.end(), name, name + 4);
-    block.insert(block.end(), out.tail.begin(), out.tail.end());
+    std::vector<std::uint8_t> block(IMPORT_HEADER_BYTES + RECORD_FIXED_BYTES + sizeof name + out.tail.size());
+    std::uint8_t* at = std::copy(out.fixed.bytes.begin(), out.fixed.bytes.end(), block.data() + IMPORT_HEADER_BYTES);
+    at = std::copy(name, name + sizeof name, at);
+    std::copy(out.tail.begin(), out.tail.end(), at);
     storeU32(block.data(), static_cast<std::uint32_t>(block.size()));
     storeU32(block.data() + 4, IMPORT_HEADER_BYTES);
     storeU32(block.data() + 8, IMPORT_FIXED_VALUE);

@@ -3,7 +3,10 @@
 // mapping runs only where nothing can be copied.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,12 @@ void add(RecordStore& store, const Add& a, int& calls) {
     store.add(name, RecordPieces{a.pieces, a.known}, [&](RecordBuilder& out) {
         ++calls;
         out.fixedPart().setFontWeight(static_cast<std::int16_t>(100 * a.pieces.size()));
+        // Fields at the two ends of the fixed part for some records only,
+        // so that one left behind by the record before would show.
+        if (a.name.size() % 2 == 1) {
+            out.fixedPart().setStyleKind(STYLE_PARAGRAPH);
+            out.fixedPart().addParaMask(PARA_FLAGS);
+        }
         for (std::uint32_t piece : a.pieces) {
             std::uint8_t entry[12] = {};
             storeU32(entry, sizeof entry);
@@ -67,13 +76,14 @@ TEST(RecordStore, CopiedRecordsAreWhatTheirOwnMappingGives) {
         {u"f", {}, false},              // pieces not known: always mapped
         {u"g", {}, false},
         {u"j", {}, false},
+        {u"kk", {}, false},             // mapped after one that set more
         {u"h", {2, 1}},                 // other pieces: the order counts
         {u"i", {1}},
     };
     RecordStore all;
     int calls = 0;
     for (const Add& a : adds) add(all, a, calls);
-    EXPECT_EQ(calls, 7);  // a, bb, f, g, j, h, i
+    EXPECT_EQ(calls, 8);  // a, bb, f, g, j, kk, h, i
     EXPECT_EQ(all.count(), adds.size());
 
     const std::vector<Bytes> records = recordsOf(all);
@@ -86,6 +96,40 @@ TEST(RecordStore, CopiedRecordsAreWhatTheirOwnMappingGives) {
         ASSERT_EQ(own.size(), 1u);
         EXPECT_EQ(records[i], own[0]) << "record " << i;
         EXPECT_EQ(RecordView(own[0].data()).nameBytes(), 2 * (adds[i].name.size() + 1)) << "record " << i;
+    }
+}
+
+// Every write through the builder's view is noted in the words it reaches,
+// so that the store packs and clears all that a mapping wrote.
+TEST(RecordStore, TrackedViewNotesEveryWordItWrites) {
+    using Write = void (*)(const TrackedRecordView&);
+    const Write writes[] = {
+        [](const TrackedRecordView& r) { r.setRecordLength(0x01020304); },
+        [](const TrackedRecordView& r) { r.setStyleKind(0xFFFF); },
+        [](const TrackedRecordView& r) { r.setFontHeight(-1); },
+        [](const TrackedRecordView& r) { r.setItalic(1); },
+        [](const TrackedRecordView& r) { std::memset(r.faceNameBytes(), 0x41, FACE_NAME_BYTES); },
+        [](const TrackedRecordView& r) { std::memset(r.faceNameWideBytes(), 0x41, 2 * FACE_NAME_WIDE_UNITS); },
+        [](const TrackedRecordView& r) { r.setTextColor(0xFFFFFFFF); },
+        [](const TrackedRecordView& r) { r.setBackColor(0xFFFFFFFF); },
+        [](const TrackedRecordView& r) { r.setFrameDistance(0xFFFF); },
+        [](const TrackedRecordView& r) { r.setListField217(0xFFFF); },  // odd offsets
+        [](const TrackedRecordView& r) { r.setListField223(0xFFFF); },
+        [](const TrackedRecordView& r) { r.setBulletChar(0xFF); },
+        [](const TrackedRecordView& r) { r.addCharMask(0xFFFFFFFF); },
+        [](const TrackedRecordView& r) { r.addParaMask(0xFFFFFFFF); },  // the last word, partial
+    };
+    for (std::size_t i = 0; i < std::size(writes); ++i) {
+        std::array<std::uint8_t, RECORD_FIXED_BYTES> bytes{};
+        std::uint64_t words = 0;
+        writes[i](TrackedRecordView(bytes.data(), WordWriteNotes(&words)));
+        bool wrote = false;
+        for (std::size_t b = 0; b < bytes.size(); ++b) {
+            if (bytes[b] == 0) continue;
+            wrote = true;
+            EXPECT_NE(words >> (b / 8) & 1, 0u) << "write " << i << ", byte " << b;
+        }
+        EXPECT_TRUE(wrote) << "write " << i;
     }
 }
 

@@ -79,6 +79,40 @@ TEST(Color, ParseColor) {
     EXPECT_EQ(parseColor(static_cast<const char*>(nullptr)), NO_COLOR);
 }
 
+// The functional forms beyond rgb(r,g,b): an alpha of 1 or more is the
+// opaque colour, a lower one no colour; hsl() rounds each channel as the
+// exact value would.
+TEST(Color, FunctionalForms) {
+    const ColorCase cases[] = {
+        {"rgb(13 110 253)", 0x00FD6E0D},
+        {"rgb(13 110 253 / 1)", 0x00FD6E0D},
+        {"rgb(13 110 253 / 100%)", 0x00FD6E0D},
+        {"rgb(13 110 253 / 50%)", NO_COLOR},
+        {"rgb(13 110 253) x", NO_COLOR},
+        {"rgb(13 110)", NO_COLOR},
+        {"rgba(13, 110, 253, 1)", 0x00FD6E0D},
+        {"RGBA(13,110,253,2)", 0x00FD6E0D},
+        {"rgba(13, 110, 253, 0.99)", NO_COLOR},
+        {"rgba(0,0,255,.5)", NO_COLOR},
+        {"rgba(100% 0% 0%)", 0x000000FF},
+        {"rgba(12.5 0 0 / 1.0)", 0x0000000D},
+        {"hsl(0 0% 70%)", 0x00B3B3B3},  // 178.5 exactly: rounds up
+        {"hsl(0, 100%, 50%)", 0x000000FF},
+        {"hsl(120, 100%, 25%)", 0x00008000},
+        {"hsl(480, 100%, 50%)", 0x0000FF00},
+        {"hsl(-120deg 100% 50%)", 0x00FF0000},
+        {"hsl(210, 17%, 98%)", 0x00FBFAF9},
+        {"hsla(240, 100%, 50%, 1)", 0x00FF0000},
+        {"hsl(240 100% 50% / 100%)", 0x00FF0000},
+        {"hsla(240, 100%, 50%, 0.5)", NO_COLOR},
+        {"hsl(0, 0, 50%)", NO_COLOR},       // saturation and lightness are percentages
+        {"hsl(0.5turn 50% 50%)", NO_COLOR},
+        {"hsl(0, 150%, -5%)", 0x00000000},  // clamped
+        {"hsl(0 0% 70%", NO_COLOR},
+    };
+    for (const ColorCase& c : cases) EXPECT_EQ(parseColor(c.text), c.expected) << "'" << c.text << "'";
+}
+
 TEST(Color, LongFractionsNeitherTrapNorDrift) {
     // Each percentage is written with forty zeros behind the point.
     const std::string zeros(40, '0');

@@ -94,6 +94,62 @@ TEST(HostileText, SizesAndEndings) {
     }
 }
 
+// Custom properties built to make substitution work without end: each
+// ends as documented (no value where a limit is hit) in about the time of
+// reading its text, with the records of its rules.
+TEST(HostileText, CustomProperties) {
+    auto chain = [](const std::string& prefix, std::size_t count, bool closed) {
+        std::string out = prefix + "0: " + (closed ? "var(" + prefix + std::to_string(count - 1) + ")" : "red") + ";";
+        for (std::size_t i = 1; i < count; ++i)
+            out += " " + prefix + std::to_string(i) + ": var(" + prefix + std::to_string(i - 1) + ");";
+        return out;
+    };
+    // .r0 { property: var(--v0) } .r1 { property: var(--v1) } ...
+    auto uses = [](const std::string& property, std::size_t count) {
+        std::string out;
+        for (std::size_t i = 0; i < count; ++i)
+            out += ".r" + std::to_string(i) + " { " + property + ": var(--v" + std::to_string(i) + ") }\n";
+        return out;
+    };
+    std::string doubling = "--a0: x;";
+    for (int i = 1; i <= 40; ++i)
+        doubling += " --a" + std::to_string(i) + ": var(--a" + std::to_string(i - 1) + ") var(--a" +
+                    std::to_string(i - 1) + ");";
+    const std::string big(10 * MEGABYTE, 'b');
+    struct Case {
+        const char* name;
+        std::string css;
+        std::uint32_t records;
+    };
+    const Case cases[] = {
+        {"100000 properties in a chain",
+         ":root { " + chain("--v", 100000, false) + " } p { color: blue; color: var(--v99999) } q { color: var(--v9) }", 3},
+        {"a chain 10000 deep in one rule",
+         "p { " + chain("--v", 10000, false) + " color: blue; color: var(--v9999) }", 1},
+        {"a chain 10000 deep used from every depth",
+         ":root { " + chain("--v", 10000, false) + " } " + uses("color", 10000),
+         10001},
+        {"a cycle through 1000 names", ":root { " + chain("--c", 1000, true) + " } p { color: blue; color: var(--c0) }", 2},
+        {"a 10 MB value", ":root { --big: " + big + "; --two: var(--big) var(--big) } p { font-family: var(--two) }", 2},
+        {"doubling to 2^40", ":root { " + doubling + " } p { font-family: var(--a40); margin: var(--a40) }", 2},
+        {"doubling used by 100000 rules",
+         ":root { " + doubling + " } " + numbered(".r", " { font-family: var(--a40) }", 100000, "\n"), 100001},
+        {"a megabyte of var(", "p { color: " + repeat("var(", MEGABYTE / 4) + " }", 1},
+        {"10000 properties that each bring in 8000 bytes",
+         ":root { --big: " + std::string(8000, 'b') + "; " + numbered("--v", ": var(--big) x;", 10000, " ") + " } " +
+             uses("font-family", 10000),
+         10001},
+        {"a megabyte of fallbacks", "p { color: " + repeat("var(--x, ", MEGABYTE / 9) + "red }", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportResult r = importOnSmallStack(c.css);
+        EXPECT_EQ(r.code, FLT_OK);
+        EXPECT_EQ(r.fault, "");
+        EXPECT_EQ(recordCount(r.block), c.records);
+    }
+}
+
 TEST(HostileText, NulEndsTheText) {
     const std::string css = "p { color: red }";
     Bytes ansi(css.begin(), css.end());

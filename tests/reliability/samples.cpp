@@ -149,6 +149,13 @@ std::vector<Sample> sampleStyleSheets() {
                              ".box { display: block; position: absolute; top: 1cm; left: 10mm; right: 2pc; "
                              "bottom: 3em; white-space: pre; text-indent: -2em; line-height: 150% } -->\n"
                              ".hidden { display: none } .b { page-break-before: always; widows: 3 }\n")},
+        {"custom", textBytes(":root, [data-theme=a] { --f: Georgia, serif; --c: 13, 110, 253; --h: 210; "
+                             "--w: var(--v, 1px); --s: var(--s, red); font-size: 62.5% }\n"
+                             "html { --m: 1rem 2rem; --b: var(--w) solid hsl(var(--h), 50%, 40%) }\n"
+                             "body { font-family: var(--f); color: rgba(var(--c), var(--o, 1)); margin: var(--m) }\n"
+                             ".card { --pad: 0.5rem; padding: var(--pad) var(--x, 1rem); border: var(--b); "
+                             "color: var(--s); font: var(--size, 1.25rem)/1.5 var(--f) !important }\n"
+                             ".card { --pad: var(--pad); border-width: thin; background: hsl(0 0% 70%) }\n")},
         {"many", textBytes(manyRules())},
     };
 }

@@ -9,7 +9,8 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 "$qmcss" preview "$css" -o "$out/page.html"
 "$qmcss" import --json "$css" > "$out/records.json"
-if grep -qi -e '<script' -e ' src=' -e ' href=' -e '<link' "$out/page.html"; then
+# Links stay inside the page (the index): href="#...".
+if grep -qi -e '<script' -e ' src=' -e ' href="[^#]' -e '<link' "$out/page.html"; then
     echo "FAIL: the page refers outside itself or runs a script"; exit 1
 fi
 python3 - "$out/page.html" "$out/records.json" <<'PY'

@@ -220,6 +220,9 @@ if [ -z "$RUNNER" ]; then
 fi
 leftovers "$OUT" "output files"
 
+# What the tool tells about a sheet: a table of its own.
+sh "$(dirname "$0")/qmcss_truth.sh" "$QMCSS" "$EXAMPLES" $RUNNER || failures=$((failures + 1))
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures qmcss check(s) failed"
     exit 1

@@ -102,31 +102,55 @@ bool decodeRecord(const std::uint8_t* data, std::size_t size, BlockCheck check, 
 
 }  // namespace
 
-ImportBlock decodeImportBlock(const std::uint8_t* data, std::size_t size, BlockCheck check) {
-    ImportBlock b;
+bool decodeImportRecord(const std::uint8_t* data, std::size_t size, BlockCheck check, BlockRecord& r, std::string& why) {
+    return decodeRecord(data, size, check, r, why);
+}
+
+namespace {
+
+// The header's fields, and whether they frame the block.
+std::string readImportHeader(const std::uint8_t* data, std::size_t size, BlockCheck check, ImportBlock& b) {
     b.actualSize = size;
-    if (size < IMPORT_HEADER_BYTES) {
-        b.error = "block shorter than its 16-byte header";
-        return b;
-    }
+    if (size < IMPORT_HEADER_BYTES) return "block shorter than its 16-byte header";
     b.blockSize = loadU32(data);
     b.recordOffset = loadU32(data + 4);
     b.fixedValue = loadU32(data + 8);
     b.recordCount = loadU32(data + 12);
-    if (b.blockSize > size || b.recordOffset < IMPORT_HEADER_BYTES || b.recordOffset > b.blockSize) {
-        b.error = "header sizes do not fit the block";
-        return b;
-    }
+    if (b.blockSize > size || b.recordOffset < IMPORT_HEADER_BYTES || b.recordOffset > b.blockSize)
+        return "header sizes do not fit the block";
     if (check == BlockCheck::exact) {
-        if (b.blockSize != size) {
-            b.error = "blockSize " + std::to_string(b.blockSize) + " but the block has " + std::to_string(size) + " bytes";
-            return b;
-        }
-        if (b.recordOffset != IMPORT_HEADER_BYTES || b.fixedValue != IMPORT_FIXED_VALUE) {
-            b.error = "unexpected recordOffset or fixedValue";
-            return b;
-        }
+        if (b.blockSize != size)
+            return "blockSize " + std::to_string(b.blockSize) + " but the block has " + std::to_string(size) + " bytes";
+        if (b.recordOffset != IMPORT_HEADER_BYTES || b.fixedValue != IMPORT_FIXED_VALUE)
+            return "unexpected recordOffset or fixedValue";
     }
+    return {};
+}
+
+}  // namespace
+
+std::string checkImportFraming(const std::uint8_t* data, std::size_t size, BlockCheck check, ImportBlock& b) {
+    if (std::string error = readImportHeader(data, size, check, b); !error.empty()) return error;
+    std::size_t at = b.recordOffset;
+    for (std::uint32_t i = 0; i < b.recordCount; ++i) {
+        const std::size_t length = b.blockSize - at >= RECORD_FIXED_BYTES ? loadU32(data + at + recoff::recordLength) : 0;
+        if (length < RECORD_FIXED_BYTES || length > b.blockSize - at) {
+            // The record's own decoding says what exactly is wrong with it.
+            BlockRecord r;
+            std::string why;
+            decodeRecord(data + at, b.blockSize - at, check, r, why);
+            return "record " + std::to_string(i + 1) + ": " + (why.empty() ? "recordLength does not fit the block" : why);
+        }
+        at += length;
+    }
+    if (at != b.blockSize) return "records do not fill the block exactly";
+    return {};
+}
+
+ImportBlock decodeImportBlock(const std::uint8_t* data, std::size_t size, BlockCheck check) {
+    ImportBlock b;
+    b.error = readImportHeader(data, size, check, b);
+    if (!b.ok()) return b;
     std::size_t at = b.recordOffset;
     for (std::uint32_t i = 0; i < b.recordCount; ++i) {
         BlockRecord r;

@@ -72,9 +72,42 @@ enum class BlockCheck {
     structure,
 };
 
+// The framing of a block (its header, and recordLength of each record
+// walked to blockSize) without decoding the records: the header fields in
+// `header` (records left empty), and an empty text when it holds together.
+std::string checkImportFraming(const std::uint8_t* data, std::size_t size, BlockCheck check, ImportBlock& header);
+
+// Calls each(record, number) for the records of a block, one decoded record
+// at a time, numbered from 1, after its whole framing was checked; an empty
+// text, or why the block is refused ("record 3: odd nameBytes"). Memory
+// stays at one record whatever the size of the block.
+template <typename Each>
+std::string forEachImportRecord(const std::uint8_t* data, std::size_t size, BlockCheck check, Each each);
+
 // Decodes a block from memory.
 ImportBlock decodeImportBlock(const std::uint8_t* data, std::size_t size, BlockCheck check = BlockCheck::exact);
 // Locks a global block, decodes all of it (memSize bytes) and unlocks it.
 ImportBlock readImportBlock(qm::platform::MemHandle h);
+
+// Decodes the record that starts at data, of at most size bytes, into r;
+// false with why when it does not hold together.
+bool decodeImportRecord(const std::uint8_t* data, std::size_t size, BlockCheck check, BlockRecord& r, std::string& why);
+
+template <typename Each>
+std::string forEachImportRecord(const std::uint8_t* data, std::size_t size, BlockCheck check, Each each) {
+    ImportBlock header;
+    std::string error = checkImportFraming(data, size, check, header);
+    if (!error.empty()) return error;
+    std::size_t at = header.recordOffset;
+    for (std::uint32_t i = 0; i < header.recordCount; ++i) {
+        BlockRecord r;
+        std::string why;
+        if (!decodeImportRecord(data + at, header.blockSize - at, check, r, why))
+            return "record " + std::to_string(i + 1) + ": " + why;
+        at += r.bytes.size();
+        each(r, std::size_t(i) + 1);
+    }
+    return {};
+}
 
 }  // namespace hostkit

@@ -1,6 +1,8 @@
 // Latin-1 and UTF-8 to UTF-16 and back.
 #include "hostkit/unicode.h"
 
+#include "platform/platform.h"
+
 namespace hostkit {
 
 std::u16string widen(const std::string& text) {
@@ -77,6 +79,31 @@ std::string toUtf8(const std::u16string& text) {
             out.push_back(char(0x80 | (cp & 0x3F)));
         }
     }
+    return out;
+}
+
+std::string ansiToUtf8(std::string_view ansi) {
+    bool ascii = true;
+    for (char c : ansi) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii || ansi.size() > 0x7FFFFFFF) return std::string(ansi);
+    const int units = int(ansi.size());
+    const int needed = qm::platform::ansiToWide(ansi.data(), units, nullptr, 0);
+    if (needed <= 0) return std::string(ansi);
+    std::u16string wide(std::size_t(needed), u'\0');
+    const int written = qm::platform::ansiToWide(ansi.data(), units, wide.data(), needed);
+    wide.resize(written > 0 ? std::size_t(written) : 0);
+    return toUtf8(wide);
+}
+
+std::string utf8ToAnsi(const std::string& utf8) {
+    const std::u16string wide = fromUtf8(utf8);
+    if (wide.empty()) return {};
+    const int units = int(wide.size());
+    const int needed = qm::platform::wideToAnsi(wide.data(), units, nullptr, 0);
+    if (needed <= 0) return {};
+    std::string out(std::size_t(needed), '\0');
+    const int written = qm::platform::wideToAnsi(wide.data(), units, out.data(), needed);
+    out.resize(written > 0 ? std::size_t(written) : 0);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace hostkit {
 
@@ -14,5 +15,11 @@ std::string narrow(const std::u16string& text);
 // UTF-8 to UTF-16 and back (invalid input gives U+FFFD).
 std::u16string fromUtf8(const std::string& text);
 std::string toUtf8(const std::u16string& text);
+
+// Text in the ANSI code page (as the filter reads and stores it) to UTF-8
+// and back, through the platform's conversions; characters the code page
+// lacks become its default character on the way in.
+std::string ansiToUtf8(std::string_view ansi);
+std::string utf8ToAnsi(const std::string& utf8);
 
 }  // namespace hostkit

@@ -4,6 +4,8 @@
 // the host.
 //
 //   qmcss import FILE.css [--json] [-o BLOCK] [--check]
+//                [--warnings] [--reason LIST] [--no-notes] [--summary] [--max N]
+//   qmcss preview FILE.css [-o PAGE.html]
 //   qmcss export DOC [-o FILE] [--memory] [--check]
 //   qmcss doc (--json STYLES.json | --block BLOCK) -o DOC
 //   qmcss roundtrip FILE.css [--records]
@@ -12,6 +14,7 @@
 // one run...Command function that does the work. FILE "-" is standard input
 // and -o "-" standard output. The exit codes are EXIT_CODES below.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -29,6 +32,7 @@
 #include "hostkit/validate.h"
 #include "import/limits.h"
 #include "messages.h"
+#include "os_file.h"
 #include "output.h"
 #include "platform/host_standin.h"
 #include "platform/platform.h"
@@ -139,38 +143,16 @@ private:
 // so that a broken block is refused before anything is printed.
 template <typename Each>
 void forEachRecord(const std::uint8_t* data, std::size_t size, const std::string& what, Each each) {
-    constexpr std::size_t HEAD = 16;
-    auto broken = [&](const std::string& why) { return ToolError(what + ": not an import output block: " + why); };
-    if (size < HEAD) throw broken("block shorter than its 16-byte header");
-    std::uint32_t blockSize = qm::loadU32(data), at0 = qm::loadU32(data + 4), count = qm::loadU32(data + 12);
-    if (blockSize > size || at0 < HEAD || at0 > blockSize) throw broken("header sizes do not fit the block");
-    std::size_t at = at0;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::size_t length = blockSize - at >= qm::RECORD_FIXED_BYTES ? qm::loadU32(data + at) : 0;
-        if (length < qm::RECORD_FIXED_BYTES || length > blockSize - at)
-            throw broken("record " + std::to_string(i + 1) + ": recordLength does not fit the block");
-        at += length;
-    }
-    if (at != blockSize) throw broken("records do not fill the block exactly");
-    std::vector<std::uint8_t> one(HEAD);
-    at = at0;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::size_t length = qm::loadU32(data + at);
-        one.assign(data, data + HEAD);
-        qm::storeU32(one.data(), std::uint32_t(HEAD + length));
-        qm::storeU32(one.data() + 4, std::uint32_t(HEAD));
-        qm::storeU32(one.data() + 12, 1);
-        one.insert(one.end(), data + at, data + at + length);
-        hostkit::ImportBlock b = hostkit::decodeImportBlock(one.data(), one.size(), hostkit::BlockCheck::structure);
-        if (!b.ok()) throw broken("record " + std::to_string(i + 1) + ": " + b.error.substr(b.error.find(':') + 1));
-        each(b.records[0], std::size_t(i) + 1);
-        at += length;
-    }
+    const std::string error = hostkit::forEachImportRecord(data, size, hostkit::BlockCheck::structure, each);
+    if (!error.empty()) throw ToolError(what + ": not an import output block: " + error);
 }
 
 hostkit::ImportBlock decodeImport(const std::vector<std::uint8_t>& block, const std::string& what) {
     hostkit::ImportBlock parsed = hostkit::decodeImportBlock(block.data(), block.size(), hostkit::BlockCheck::structure);
-    if (!parsed.ok()) throw ToolError(what + ": not an import output block: " + parsed.error);
+    if (!parsed.ok()) {
+        const std::string like = lookalike(block.data(), block.size());
+        throw ToolError(what + ": not an import output block: " + parsed.error + (like.empty() ? "" : " (it is " + like + ")"));
+    }
     return parsed;
 }
 
@@ -182,7 +164,7 @@ void printRecords(const std::uint8_t* data, std::size_t size, const std::string&
         RecordJsonWriter writer(out);
         forEachRecord(data, size, what, [&](hostkit::BlockRecord& r, std::size_t n) { writer.add(r, n); });
         if (report)
-            writer.finish(qmcss::warningsJson(*report));
+            writer.finish(Json{{"warnings", qmcss::warningsJson(*report)}, {"summary", qmcss::summaryJson(*report)}});
         else
             writer.finish();
         return;
@@ -201,6 +183,12 @@ std::vector<std::uint8_t> runExport(const std::vector<std::uint8_t>& document, c
     Block doc = Block::copyOf(document);
     std::uint32_t written = 0;
     auto failure = [&](std::uint16_t code) {
+        // A block too short for its header is told so whatever it holds.
+        const bool headed = document.size() > qm::hostdoc::DOCUMENT_HEADER_BYTES;
+        const std::string like = headed && (code == qm::FLT_ERR_INPUT || code == qm::FLT_ERR_VERSION)
+                                     ? lookalike(document.data(), document.size())
+                                     : std::string();
+        if (!like.empty()) return FilterFailure{code, name + ": not a document block: it is " + like};
         return FilterFailure{code, name + ": " + describeResult(code, Direction::export_, document.data(), document.size())};
     };
     platform::FileHandle file = sink ? sink->fileSinkHandle() : nullptr;
@@ -240,7 +228,45 @@ std::vector<std::uint8_t> documentOf(const std::vector<std::vector<std::uint8_t>
 struct ImportArgs {
     std::string file, out;
     bool json = false, check = false, warnings = false;
+    std::vector<std::string> reasons;
+    bool noNotes = false, summary = false;
+    std::size_t max = SIZE_MAX;
+    bool wantsWarnings() const { return warnings || !reasons.empty() || noNotes || summary || max != SIZE_MAX; }
 };
+
+// The import as the reader's report asks it, for one declaration at a
+// time: the output block, or nothing when the import fails.
+std::vector<std::uint8_t> importQuietly(const std::string& ansiCss) {
+    std::vector<std::uint8_t> text(ansiCss.begin(), ansiCss.end());
+    try {
+        return runImport(std::move(text), "probe");
+    } catch (const FilterFailure&) {
+        return {};
+    }
+}
+
+// The report's notes on standard error, as the options choose them.
+void printWarnings(const std::string& name, const ReadReport& report, const ImportArgs& a) {
+    if (a.summary) {
+        for (const std::string& line : summaryByReason(name, report.summary)) std::fprintf(stderr, "%s\n", line.c_str());
+        return;
+    }
+    NoteFilter filter;
+    filter.reasons = a.reasons;
+    filter.notes = !a.noNotes;
+    filter.max = a.max;
+    const char* noColour = std::getenv("NO_COLOR");
+    filter.colour = os::standardErrorIsTerminal() && !(noColour && *noColour);
+    std::size_t shown = 0, held = 0;
+    for (const Note& n : report.notes) {
+        if (!filter.selects(n)) continue;
+        if (shown == filter.max) { ++held; continue; }
+        std::fprintf(stderr, "%s\n", warningLine(name, n, filter.colour).c_str());
+        ++shown;
+    }
+    if (held) std::fprintf(stderr, "%s: %zu more not shown (--max %zu)\n", name.c_str(), held, filter.max);
+    std::fprintf(stderr, "%s\n", summaryLine(name, report.summary).c_str());
+}
 
 // The block stays in the global block the filter returned; the records are
 // decoded and printed one at a time, so that memory stays at the block and
@@ -252,35 +278,41 @@ void runImportCommand(const ImportArgs& a) {
     // The reader's notes come from reading the text here, in the tool; the
     // records still come from the filter.
     std::optional<qmcss::ReadReport> report;
-    if (a.warnings || a.json) report = qmcss::readReport(text);
+    if (a.wantsWarnings() || a.json) report = qmcss::readReport(text, importQuietly);
     Block result = runImportBlock(std::move(text), name);
     LockedBlock block(result);
     if (a.check) {
         std::string fault = hostkit::validateImportBlock(block.data(), block.size());
         if (!fault.empty()) throw CheckFailure(name + ": the import output block is malformed: " + fault);
     }
+    // The block file is put in place only once everything else succeeded.
+    std::optional<Output> file;
     if (!a.out.empty()) {
-        Output file(a.out, {a.file});
-        file.write(block.data(), block.size());
-        file.commit();
+        file.emplace(a.out, std::vector<std::string>{a.file});
+        file->write(block.data(), block.size());
     }
-    if (a.warnings) {
-        for (const qmcss::Note& n : report->notes) std::fprintf(stderr, "%s\n", qmcss::warningLine(name, n).c_str());
-        std::fprintf(stderr, "%s\n", qmcss::summaryLine(name, report->counts).c_str());
-    }
+    if (a.wantsWarnings()) printWarnings(name, *report, a);
     Output out("-", {a.file});
     printRecords(block.data(), block.size(), name + ": the filter's output", a.json, out, report ? &*report : nullptr);
     out.commit();
+    if (file) file->commit();
 }
 
 CLI::App* addImportCommand(CLI::App& app, ImportArgs& a) {
-    auto* cmd = app.add_subcommand("import", "Import a CSS file (ANSI, or UTF-16 with its byte-order mark) and print its records");
+    auto* cmd = app.add_subcommand("import", "Import a CSS file (ANSI; UTF-16 or UTF-8 with its byte-order mark; UTF-8 declared by @charset) and print its records");
     cmd->add_option("FILE", a.file, "CSS file (- for standard input)")->required();
     cmd->add_flag("--json", a.json, "Print the records as JSON (\"format\": \"qm16-records\")");
     cmd->add_option("-o,--output", a.out, "Also write the raw import output block to this file");
     cmd->add_flag("--check", a.check, "Validate the import output block and report the first fault");
     cmd->add_flag("--warnings", a.warnings,
-                  "Print what the reader dropped or changed (FILE:LINE:COL: warning: ... [reason]) and a summary to standard error");
+                  "Print to standard error what became of each declaration (stored, read without record form, or "
+                  "dropped), as FILE:LINE:COL: warning: ... [reason], and a summary; colours on a terminal unless "
+                  "NO_COLOR is set");
+    cmd->add_option("--reason", a.reasons, "With the warnings: only these reasons (a comma-separated list, e.g. unit,no-record-form)")
+        ->delimiter(',');
+    cmd->add_flag("--no-notes", a.noNotes, "With the warnings: only what is lost, not the notes");
+    cmd->add_flag("--summary", a.summary, "With the warnings: only the counts, by reason");
+    cmd->add_option("--max", a.max, "With the warnings: at most N lines of them");
     return cmd;
 }
 
@@ -290,17 +322,17 @@ struct PreviewArgs {
 void runPreviewCommand(const PreviewArgs& a) {
     const std::string name = displayName(a.file);
     std::vector<std::uint8_t> text = readInput(a.file, CSS_INPUT);
-    const qmcss::ReadReport report = qmcss::readReport(text);
+    const qmcss::ReadReport report = qmcss::readReport(text, importQuietly);
     hostkit::ImportBlock parsed = decodeImport(runImport(std::move(text), name), name + ": the filter's output");
     const std::string page = qmcss::previewPage(name, parsed, report);
-    Output out(a.out, {a.file});
+    Output out(a.out.empty() ? "-" : a.out, {a.file});
     out.write(page);
     out.commit();
 }
 CLI::App* addPreviewCommand(CLI::App& app, PreviewArgs& a) {
     auto* cmd = app.add_subcommand("preview", "Write an HTML page that shows each imported style beside the CSS that made it");
     cmd->add_option("FILE", a.file, "CSS file (- for standard input)")->required();
-    cmd->add_option("-o,--output", a.out, "HTML file to write (- for standard output)")->required();
+    cmd->add_option("-o,--output", a.out, "HTML file to write (standard output without it, or with -)");
     return cmd;
 }
 
@@ -434,6 +466,26 @@ int main(int argc, char** argv) {
         {addPreviewCommand(app, previewArgs), [&] { runPreviewCommand(previewArgs); }},
     };
 
+    // A first word that is no option must name a subcommand; "help" is
+    // taken as --help.
+    if (argc >= 2 && argv[1][0] != '-') {
+        const std::string word = argv[1];
+        std::string names;
+        bool known = false;
+        for (auto& [cmd, run] : commands) {
+            names += (names.empty() ? "" : ", ") + cmd->get_name();
+            known = known || cmd->get_name() == word;
+        }
+        if (word == "help") {
+            std::fputs(app.help().c_str(), stdout);
+            return 0;
+        }
+        if (!known) {
+            std::fprintf(stderr, "qmcss: unknown subcommand '%s'; the subcommands are %s\nRun 'qmcss --help' for usage.\n",
+                         word.c_str(), names.c_str());
+            return EXIT_TOOL_ERROR;
+        }
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

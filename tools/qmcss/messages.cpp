@@ -4,6 +4,8 @@
 #include "base/host_document.h"
 #include "base/host_record.h"
 #include "base/result.h"
+#include "export/document.h"
+#include "hostkit/block_reader.h"
 #include "hostkit/unicode.h"
 #include "platform/platform.h"
 
@@ -47,53 +49,60 @@ std::string selectorText(const std::u16string& name) {
 }
 
 // "record 3, style "a/b", character '/' at 2: " for the first record of the
-// document whose name the export refuses; empty when the walk to the style
-// table fails (the filter's own checks passed, so it rarely does).
+// document whose name the export refuses, found with the export's own
+// reader of the document block; empty when that reader refuses the block.
 std::string badStyleName(const std::uint8_t* doc, std::size_t size) {
-    auto fits = [&](std::size_t at, std::size_t n) { return at <= size && n <= size - at; };
-    if (!fits(0, hostdoc::DOCUMENT_HEADER_BYTES)) return {};
-    std::size_t pos = loadU32(doc + 4);
-    for (std::uint16_t i = 0, n = loadU16(doc + 2); i < n; ++i) {
-        if (!fits(pos, hostdoc::SECTION_FIXED_BYTES)) return {};
-        std::size_t nameUnits = loadU16(doc + pos);
-        if (!fits(pos + hostdoc::SECTION_DATA_LENGTH_OFFSET + 2 * nameUnits, 4)) return {};
-        pos += hostdoc::SECTION_FIXED_BYTES + 2 * nameUnits + loadU32(doc + pos + hostdoc::SECTION_DATA_LENGTH_OFFSET + 2 * nameUnits);
+    if (size < hostdoc::DOCUMENT_HEADER_BYTES) return {};
+    StyleTable table;
+    try {
+        table = readStyleTable(doc, size, readDocumentHeader(doc));
+    } catch (const FilterError&) {
+        return {};
     }
-    if (std::uint16_t entries = loadU16(doc + 8); entries > 0) {
-        pos = loadU32(doc + 10);
-        for (std::uint16_t i = 0; i < entries; ++i) {
-            if (!fits(pos, hostdoc::FIXED_ENTRY_HEAD_BYTES)) return {};
-            pos += hostdoc::FIXED_ENTRY_HEAD_BYTES + loadU32(doc + pos + hostdoc::FIXED_ENTRY_DATA_LENGTH_OFFSET);
-        }
-    }
-    pos += hostdoc::CHUNK_LEAD_BYTES;
-    if (!fits(pos, hostdoc::HEAD_READ_BYTES)) return {};
-    std::size_t count = loadU16(doc + pos + hostdoc::HEAD_STYLE_COUNT_OFFSET);
-    pos += std::size_t(loadU16(doc + pos + hostdoc::HEAD_LENGTH_OFFSET)) + loadU16(doc + pos + hostdoc::HEAD_LEAD1_OFFSET) +
-           loadU16(doc + pos + hostdoc::HEAD_LEAD2_OFFSET);
-    for (std::size_t r = 1; r <= count; ++r) {
-        if (!fits(pos, RECORD_FIXED_BYTES)) return {};
-        const ConstRecordView v(doc + pos);
-        std::size_t nameBytes = v.nameBytes();
-        if (!fits(pos + RECORD_FIXED_BYTES, nameBytes)) return {};
+    const std::uint8_t* first = doc + table.firstRecord;
+    for (const std::uint32_t r : table.exported) {
+        const std::uint8_t* record = first + table.offsets[r];
+        const ConstRecordView v(record);
         std::u16string name;
-        for (std::size_t i = 0; i + 1 < nameBytes; i += 2) {
-            char16_t unit = char16_t(loadU16(doc + pos + RECORD_FIXED_BYTES + i));
+        for (std::size_t i = 0; i + 1 < v.nameBytes(); i += 2) {
+            const auto unit = char16_t(loadU16(record + RECORD_FIXED_BYTES + i));
             if (unit == 0) break;
             name.push_back(unit);
         }
         std::string text = selectorText(name);
         if (std::size_t at = text.find_first_of(qm::STYLE_NAME_REFUSED); at != std::string::npos) {
-            return "record " + std::to_string(r) + ", style \"" + hostkit::toUtf8(name) + "\": character '" + text[at] +
+            return "record " + std::to_string(r + 1) + ", style \"" + hostkit::toUtf8(name) + "\": character '" + text[at] +
                    "' at " + std::to_string(at + 1) + ": ";
         }
-        if (v.recordLength() < RECORD_FIXED_BYTES) return {};
-        pos += v.recordLength();
     }
     return {};
 }
 
 }  // namespace
+
+std::string lookalike(const std::uint8_t* data, std::size_t size) {
+    if (!data || size == 0) return {};
+    {
+        hostkit::ImportBlock header;
+        if (hostkit::checkImportFraming(data, size, hostkit::BlockCheck::exact, header).empty())
+            return "an import output block (qmcss doc --block makes a document block of it)";
+    }
+    const bool utf16 = size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
+    if (utf16) return "UTF-16 text, perhaps CSS (qmcss import reads CSS)";
+    std::size_t i = 0;
+    if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) i = 3;
+    const std::size_t start = i;
+    for (; i < size; ++i) {
+        const std::uint8_t c = data[i];
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') return {};
+        if (c == 0x7F) return {};
+    }
+    std::size_t first = start;
+    while (first < size && (data[first] == ' ' || data[first] == '\t' || data[first] == '\r' || data[first] == '\n')) ++first;
+    if (first < size && (data[first] == '{' || data[first] == '['))
+        return "JSON text (qmcss doc --json makes a document block of a list of styles)";
+    return "text, perhaps CSS (qmcss import reads CSS)";
+}
 
 std::string describeResult(std::uint16_t code, Direction direction, const std::uint8_t* document, std::size_t size) {
     bool importing = direction == Direction::import;

@@ -14,4 +14,9 @@ enum class Direction { import, export_ };
 std::string describeResult(std::uint16_t code, Direction direction, const std::uint8_t* document = nullptr,
                            std::size_t documentSize = 0);
 
+// What a file that should be a document block looks like instead: "text,
+// perhaps CSS (qmcss import reads CSS)", "JSON text (...)", "an import
+// output block (...)"; empty when it may be a document block.
+std::string lookalike(const std::uint8_t* data, std::size_t size);
+
 }  // namespace qmcss

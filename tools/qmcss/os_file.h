@@ -79,4 +79,7 @@ qm::platform::FileHandle platformHandle(Handle h);
 // Characters for a name nobody can guess in advance.
 std::string randomName(std::size_t length);
 
+// Whether standard error is a terminal (for colours).
+bool standardErrorIsTerminal();
+
 }  // namespace qmcss::os

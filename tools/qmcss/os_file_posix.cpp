@@ -175,4 +175,6 @@ std::string randomName(std::size_t length) {
     return out;
 }
 
+bool standardErrorIsTerminal() { return isatty(2) == 1; }
+
 }  // namespace qmcss::os

@@ -237,4 +237,9 @@ std::string randomName(std::size_t length) {
     return out;
 }
 
+bool standardErrorIsTerminal() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
 }  // namespace qmcss::os

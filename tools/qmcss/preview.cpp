@@ -1,7 +1,9 @@
 // The preview page.
 #include "preview.h"
 
+#include <cctype>
 #include <map>
+#include <set>
 
 #include "base/host_record.h"
 #include "hostkit/unicode.h"
@@ -73,12 +75,19 @@ const char* listType(RecordView v) {
 
 constexpr const char* kPageStyle =
     "body{font-family:sans-serif;margin:16px;background:#f4f4f4;color:#222}"
-    "h1{font-size:18px}h2{font-size:14px;margin:0 0 6px;font-family:monospace}"
-    "section{background:#fff;border:1px solid #ccc;margin:0 0 12px;padding:8px}"
-    ".row{display:flex;gap:12px}.sample{flex:1;border:1px dashed #bbb;padding:6px;background:#fff}"
-    ".css{flex:1;font-family:monospace;font-size:12px;white-space:pre-wrap;margin:0}"
-    "del{color:#a00}.why{color:#a00;font-style:italic}.kept{color:#060}.meta{color:#666;font-size:12px}"
-    ".summary{font-family:monospace;font-size:12px}";
+    "h1{font-size:18px}h2{font-size:14px;margin:0 0 6px;font-family:monospace}h3{font-size:13px;margin:4px 0}"
+    "section,nav{background:#fff;border:1px solid #ccc;margin:0 0 12px;padding:8px}"
+    ".row{display:flex;gap:12px;align-items:flex-start}.styles{flex:1}.css{flex:1}"
+    ".style{border-top:1px solid #eee;padding:4px 0}"
+    ".sample{border:1px dashed #bbb;padding:6px;background:#fff}"
+    ".css{font-family:monospace;font-size:12px;white-space:pre-wrap;margin:0}"
+    "table.record{border-collapse:collapse;font-size:11px;font-family:monospace;margin-top:4px}"
+    "table.record td{border:1px solid #ddd;padding:1px 4px;vertical-align:top}"
+    ".stored{color:#060}.custom{color:#555}.subst{color:#036;font-style:italic}.unheld{color:#a60}.dropped{color:#a00;text-decoration:line-through}"
+    ".why{color:#a00;font-style:italic}.whyunheld{color:#a60;font-style:italic}.fields{color:#060;font-style:italic}"
+    ".meta{color:#666;font-size:12px}.kind{color:#666;font-size:12px;font-weight:normal}"
+    ".summary{font-family:monospace;font-size:12px}.letters a{margin-right:6px}"
+    ".index p{margin:2px 0;font-size:12px}.index a{margin-right:8px}";
 
 }  // namespace
 
@@ -89,7 +98,7 @@ std::string sampleStyle(hostkit::BlockRecord& record) {
     auto add = [&s](const std::string& p, const std::string& value) {
         if (!value.empty()) s += p + ":" + value + ";";
     };
-    if (cm & CHAR_FACE) add("font-family", "'" + escape(faceOf(v)) + "'");
+    if (cm & CHAR_FACE) add("font-family", "'" + escapeUtf8(hostkit::ansiToUtf8(faceOf(v))) + "'");
     if (cm & CHAR_SIZE) add("font-size", pt(-v.fontHeight()));
     if (cm & CHAR_WEIGHT) add("font-weight", std::to_string(v.fontWeight()));
     if (cm & CHAR_ITALIC) add("font-style", v.italic() ? "italic" : "normal");
@@ -126,69 +135,160 @@ std::string sampleStyle(hostkit::BlockRecord& record) {
     return s;
 }
 
-std::string previewPage(const std::string& file, hostkit::ImportBlock& block, const ReadReport& report) {
-    // The declarations of every rule that holds a selector, in rule order.
-    std::map<std::string, std::vector<const Rule*>> rulesOf;
-    for (const Rule& r : report.rules)
-        for (const std::string& s : r.selectors) rulesOf[s].push_back(&r);
-    std::multimap<std::size_t, const Note*> notesAt;
-    for (const Note& n : report.notes) notesAt.emplace(n.offset, &n);
+namespace {
 
-    std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>qmcss preview: " +
-                       escape(file) + "</title>\n<style>" + kPageStyle + "</style>\n</head>\n<body>\n";
-    html += "<h1>" + escape(file) + "</h1>\n<p class=\"summary\">" + escape(summaryLine(file, report.counts)) + "</p>\n";
-    for (std::size_t i = 0; i < block.records.size(); ++i) {
-        hostkit::BlockRecord& rec = block.records[i];
-        RecordView v = rec.view();
-        const std::string name = hostkit::toUtf8(rec.nameWide);
-        const bool paragraph = v.styleKind() == STYLE_PARAGRAPH;
-        html += "<section>\n<h2>" + std::to_string(i + 1) + ". " + escapeUtf8(name) + " <span class=\"meta\">" +
-                (paragraph ? "paragraph" : "character") + " style</span></h2>\n<div class=\"row\">\n<div class=\"sample\">";
-        const std::string style = sampleStyle(rec);
-        const char* list = (v.paraMask() & PARA_LIST_KIND) ? listType(v) : nullptr;
-        const std::string text = "The quick brown fox jumps over the lazy dog. 0123456789";
-        if (list)
-            html += "<ul style=\"list-style-type:" + std::string(list) + "\"><li style=\"" + style + "\">" + text + "</li></ul>";
-        else if (paragraph)
-            html += "<p style=\"" + style + "\">" + text + "</p>";
-        else
-            html += "<p>Text with <span style=\"" + style + "\">" + text + "</span> in it.</p>";
-        html += "</div>\n<pre class=\"css\">";
-        // The record's name is the selector text (spaces made underscores
-        // on export only), so the rules are found by the ANSI name.
-        auto found = rulesOf.find(rec.name);
-        if (found == rulesOf.end()) {
-            html += "<span class=\"meta\">(no rule found for this name)</span>";
-        } else {
-            for (const Rule* r : found->second) {
-                std::string sel;
-                for (const std::string& s : r->selectors) sel += (sel.empty() ? "" : ", ") + s;
-                html += escape(sel) + " {\n";
-                for (const Declaration& d : r->declarations) {
-                    const std::string decl = d.name + ": " + d.value + (d.important ? " !important" : "") + ";";
-                    html += "  " + (d.longhands ? "<span class=\"kept\">" + escape(decl) + "</span>"
-                                                : "<del>" + escape(decl) + "</del>");
-                    html += "  <span class=\"meta\">line " + std::to_string(d.line) + "</span>";
-                    auto [a, b] = notesAt.equal_range(d.offset);
-                    for (auto it = a; it != b; ++it)
-                        html += "\n    <span class=\"why\">[" + std::string(readReasonName(it->second->reason)) + "] " +
-                                escape(noteMessage(*it->second)) + "</span>";
-                    html += "\n";
-                }
-                html += "}\n";
-            }
-        }
-        html += "</pre>\n</div>\n</section>\n";
+std::string idOf(const char* prefix, std::size_t n) { return std::string(prefix) + std::to_string(n); }
+
+// One declaration, coloured by its state, with what the record made of it.
+std::string declarationHtml(const Declaration& d, const std::multimap<std::size_t, const Note*>& notesAt) {
+    const std::string decl = hostkit::ansiToUtf8(d.name + ": " + d.value + (d.important ? " !important" : "") + ";");
+    // A custom property's definition is in none of the three states: the
+    // declarations that use it are.
+    const char* cls = d.custom                    ? "custom"
+                      : d.state == State::stored ? "stored"
+                      : d.state == State::unheld ? "unheld"
+                                                 : "dropped";
+    std::string html = "  <span class=\"" + std::string(cls) + "\" data-state=\"" +
+                       (d.custom ? "custom-property" : stateName(d.state)) + "\">" + escapeUtf8(decl) + "</span>";
+    if (!d.substituted.empty())
+        html += "  <span class=\"subst\" data-substituted=\"\">&rarr; " + escapeUtf8(hostkit::ansiToUtf8(d.substituted)) + "</span>";
+    html += "  <span class=\"meta\">line " + std::to_string(d.line) + "</span>";
+    if (d.state == State::stored) {
+        std::string fields;
+        for (const std::string& f : d.fields) fields += (fields.empty() ? "" : ", ") + f;
+        html += "\n    <span class=\"fields\">stored: " + escapeUtf8(fields) + "</span>";
     }
-    // What belongs to no style: at-rules, empty rules, stray text.
-    html += "<section>\n<h2>Dropped outside any style</h2>\n<pre class=\"css\">";
+    auto [a, b] = notesAt.equal_range(d.offset);
+    for (auto it = a; it != b; ++it) {
+        const Note& n = *it->second;
+        html += "\n    <span class=\"" + std::string(n.reason == "no-record-form" ? "whyunheld" : "why") + "\">[" +
+                escapeUtf8(n.reason) + "] " + escapeUtf8(n.message) + "</span>";
+    }
+    return html + "\n";
+}
+
+std::string recordTable(hostkit::BlockRecord& rec) {
+    std::string html = "<table class=\"record\">";
+    for (const auto& [name, value] : recordRows(rec))
+        html += "<tr><td>" + escapeUtf8(name) + "</td><td>" + escapeUtf8(value) + "</td></tr>";
+    return html + "</table>";
+}
+
+std::string sampleHtml(hostkit::BlockRecord& rec) {
+    RecordView v = rec.view();
+    const std::string style = sampleStyle(rec);
+    const char* list = (v.paraMask() & PARA_LIST_KIND) ? listType(v) : nullptr;
+    const std::string text = "The quick brown fox jumps over the lazy dog. 0123456789";
+    if (list)
+        return "<ul style=\"list-style-type:" + std::string(list) + ";list-style-position:inside;margin:0;padding:0\"><li style=\"" +
+               style + "\">" + text + "</li></ul>";
+    if (v.styleKind() == STYLE_CHARACTER) return "<p>Text with <span style=\"" + style + "\">" + text + "</span> in it.</p>";
+    if (v.styleKind() == STYLE_PARAGRAPH) return "<p style=\"" + style + "\">" + text + "</p>";
+    return "<p class=\"meta\">(neither a paragraph nor a character style: the export skips it)</p>";
+}
+
+}  // namespace
+
+std::string previewPage(const std::string& file, hostkit::ImportBlock& block, const ReadReport& report) {
+    std::multimap<std::size_t, const Note*> notesAt;
+    std::set<std::size_t> declared;
+    for (const Rule& r : report.rules)
+        for (const Declaration& d : r.declarations) declared.insert(d.offset);
+    for (const Note& n : report.notes)
+        if (declared.count(n.offset)) notesAt.emplace(n.offset, &n);
+
+    // The records by name (UTF-8), each shown once: under the first rule
+    // that names it.
+    std::map<std::string, std::size_t> recordOf;
+    for (std::size_t i = 0; i < block.records.size(); ++i) recordOf.emplace(hostkit::toUtf8(block.records[i].nameWide), i);
+    std::vector<std::size_t> shownIn(block.records.size(), SIZE_MAX);  // the rule a record is drawn under
+
+    const std::string title = escapeUtf8(hostkit::ansiToUtf8(file));
+    std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>qmcss preview: " +
+                       title + "</title>\n<style>" + kPageStyle + "</style>\n</head>\n<body>\n";
+    html += "<h1>" + title + "</h1>\n<p class=\"summary\" id=\"summary\">" +
+            escapeUtf8(summaryLine(hostkit::ansiToUtf8(file), report.summary)) + "</p>\n<p class=\"summary\">read as " +
+            escapeUtf8(report.decoding) + " &middot; <span class=\"stored\">stored in the record</span> &middot; "
+            "<span class=\"unheld\">read, no record form</span> &middot; <span class=\"dropped\">dropped</span></p>\n";
+
+    // The rules, each once, with the styles it made.
+    std::string body;
+    for (std::size_t r = 0; r < report.rules.size(); ++r) {
+        const Rule& rule = report.rules[r];
+        std::string sel;
+        for (const std::string& s : rule.selectors) sel += (sel.empty() ? "" : ", ") + hostkit::ansiToUtf8(s);
+        body += "<section class=\"rule\" id=\"" + idOf("rule-", r + 1) + "\">\n<div class=\"row\">\n<pre class=\"css\">" +
+                escapeUtf8(sel) + " {\n";
+        for (const Declaration& d : rule.declarations) body += declarationHtml(d, notesAt);
+        body += "}</pre>\n<div class=\"styles\">";
+        for (const std::string& s : rule.selectors) {
+            auto found = recordOf.find(hostkit::ansiToUtf8(s));
+            if (found == recordOf.end()) continue;
+            const std::size_t i = found->second;
+            hostkit::BlockRecord& rec = block.records[i];
+            const std::string name = escapeUtf8(hostkit::toUtf8(rec.nameWide));
+            const char* kind = styleKindName(rec.view().styleKind());
+            if (shownIn[i] != SIZE_MAX) {
+                body += "<p class=\"meta\">" + name + ": drawn under <a href=\"#" + idOf("style-", i + 1) + "\">rule " +
+                        std::to_string(shownIn[i] + 1) + "</a></p>";
+                continue;
+            }
+            shownIn[i] = r;
+            body += "\n<div class=\"style\" id=\"" + idOf("style-", i + 1) + "\" data-kind=\"" + kind + "\"><h3>" + name +
+                    " <span class=\"kind\">" + kind + " style, record " + std::to_string(i + 1) + "</span></h3>" +
+                    "<div class=\"sample\">" + sampleHtml(rec) + "</div>" + recordTable(rec) + "</div>";
+        }
+        body += "</div>\n</div>\n</section>\n";
+    }
+    for (std::size_t i = 0; i < block.records.size(); ++i) {
+        if (shownIn[i] != SIZE_MAX) continue;
+        hostkit::BlockRecord& rec = block.records[i];
+        const char* kind = styleKindName(rec.view().styleKind());
+        body += "<section id=\"" + idOf("style-", i + 1) + "\" data-kind=\"" + kind + "\"><h3>" +
+                escapeUtf8(hostkit::toUtf8(rec.nameWide)) + " <span class=\"kind\">" + kind +
+                " style</span> <span class=\"meta\">(no rule found for this name)</span></h3><div class=\"sample\">" +
+                sampleHtml(rec) + "</div>" + recordTable(rec) + "</section>\n";
+    }
+
+    // The index: the styles by kind, then by first letter, as links.
+    html += "<nav class=\"index\" id=\"index\">\n<h2>Styles</h2>\n";
+    for (const char* kind : {"paragraph", "character", "neither"}) {
+        std::map<std::string, std::vector<std::size_t>> byLetter;
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < block.records.size(); ++i) {
+            if (std::string(styleKindName(block.records[i].view().styleKind())) != kind) continue;
+            const std::string& name = block.records[i].name;
+            std::size_t k = 0;
+            while (k < name.size() && !std::isalnum(static_cast<unsigned char>(name[k]))) ++k;
+            char letter = k < name.size() ? char(std::toupper(static_cast<unsigned char>(name[k]))) : '#';
+            if (!std::isalpha(static_cast<unsigned char>(letter))) letter = '#';
+            byLetter[std::string(1, letter)].push_back(i);
+            ++count;
+        }
+        if (!count) continue;
+        html += "<h3 id=\"index-" + std::string(kind) + "\">" + kind + " styles (" + std::to_string(count) +
+                ")</h3>\n<p class=\"letters\">";
+        for (const auto& [letter, list] : byLetter)
+            html += "<a href=\"#index-" + std::string(kind) + "-" + letter + "\">" + letter + "</a>";
+        html += "</p>\n";
+        for (const auto& [letter, list] : byLetter) {
+            html += "<p id=\"index-" + std::string(kind) + "-" + letter + "\"><b>" + letter + "</b> ";
+            for (std::size_t i : list)
+                html += "<a href=\"#" + idOf("style-", i + 1) + "\">" + escapeUtf8(hostkit::toUtf8(block.records[i].nameWide)) +
+                        "</a>";
+            html += "</p>\n";
+        }
+    }
+    html += "</nav>\n" + body;
+
+    // What belongs to no declaration: at-rules, empty rules, stray text,
+    // the decoding.
+    html += "<section id=\"outside\">\n<h2>Outside any declaration</h2>\n<pre class=\"css\">";
     for (const Note& n : report.notes) {
-        using qm::ReadReason;
-        if (n.reason != ReadReason::AT_RULE && n.reason != ReadReason::EMPTY_BLOCK && n.reason != ReadReason::NO_SELECTOR &&
-            n.reason != ReadReason::NO_BLOCK && n.reason != ReadReason::SYNTAX)
-            continue;
-        html += "<del>line " + std::to_string(n.line) + "</del> <span class=\"why\">[" + readReasonName(n.reason) + "] " +
-                escape(noteMessage(n)) + "</span>\n";
+        if (declared.count(n.offset) && n.reason != "export-name") continue;
+        html += "<span class=\"meta\">line " + std::to_string(n.line) + "</span> <span class=\"" +
+                std::string(n.warning ? "why" : "meta") + "\">[" + escapeUtf8(n.reason) + "] " + escapeUtf8(n.message) +
+                "</span>\n";
     }
     html += "</pre>\n</section>\n</body>\n</html>\n";
     return html;

@@ -102,10 +102,15 @@ int main() {
            "An object: `\"format\": \"" + qmcss::RECORDS_FORMAT + "\"`, `\"version\": " +
            std::to_string(qmcss::RECORDS_VERSION) +
            "`, and `\"records\"`, a list in block order. Each record has `number` (1-based),\n"
-           "`name`, `kind`, `basedOn`, `recordLength`, `charMask`, `paraMask`, `fields` and `entries`.\n\n"
+           "`name`, `kind`, `basedOn`, `recordLength`, `charMask`, `paraMask`, `fields` and `entries`.\n"
+           "With the warnings (always with `import --json`) the object also has `\"warnings\"`, the\n"
+           "notes as `--warnings` prints them, and `\"summary\"`, the counts.\n\n"
            "- `fields` holds the fields whose presence bit is set, by the names of column Field.\n"
            "  Numbers are as stored (twips for lengths, `fontHeight` negative); colours are\n"
-           "  `\"#RRGGBB\"`; face names are strings.\n"
+           "  `\"#RRGGBB\"`; face names are UTF-8 strings, the ANSI one converted through the code\n"
+           "  page the import used (and back by `doc --json`).\n"
+           "- `ansiBytes`, only when an ANSI text holds a byte above 0x7F, gives that field's stored\n"
+           "  bytes in hexadecimal (`{\"faceName\": \"436166E9\"}`).\n"
            "- Every enum (`kind`, `alignment`, `listKind`, `bulletChar`, an entry's `tag`, `unit`\n"
            "  and `keyword`) is `{\"value\": number, \"name\": name}`.\n"
            "- Every mask (`charMask`, `paraMask`, `paraFlags`, `frameFlags`) is\n"

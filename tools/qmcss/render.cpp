@@ -138,7 +138,7 @@ std::string textOf(RecordView v, const RecordField& f) {
     std::string out;
     if (f.type == FieldType::ansi32) {
         for (std::size_t i = 0; i < FACE_NAME_BYTES && v.u8(f.offset + i); ++i) out.push_back(char(v.u8(f.offset + i)));
-        return out;
+        return hostkit::ansiToUtf8(out);
     }
     std::u16string wide;
     for (std::size_t i = 0; i < FACE_NAME_WIDE_UNITS && v.u16(f.offset + 2 * i); ++i) wide.push_back(char16_t(v.u16(f.offset + 2 * i)));
@@ -253,6 +253,22 @@ std::string points(double twips) {
     return std::string(out, ec == std::errc() ? p : out);
 }
 
+const char* styleKindName(std::uint16_t kind) { return kindName(kind); }
+
+std::vector<std::pair<std::string, std::string>> recordRows(BlockRecord& record) {
+    RecordView v = record.view();
+    std::vector<std::pair<std::string, std::string>> rows;
+    if (v.basedOn() != 0) rows.emplace_back("basedOn", "record " + std::to_string(v.basedOn()));
+    for (const RecordField& f : RECORD_FIELDS)
+        if (present(v, f)) rows.emplace_back(std::string(f.name), readable(v, f));
+    for (const BlockEntry& e : record.entries) {
+        const std::string text = entryText(e);
+        const std::size_t value = text.find_first_not_of(' ', text.find(')') + 1);
+        rows.emplace_back(tagName(e.tag), value == std::string::npos ? std::string() : text.substr(value));
+    }
+    return rows;
+}
+
 std::string recordText(BlockRecord& record, std::size_t number) {
     RecordView v = record.view();
     std::string out = "\"" + hostkit::toUtf8(record.nameWide) + "\"  (" + kindName(v.styleKind()) + " style, record " +
@@ -290,6 +306,22 @@ Json recordJson(BlockRecord& record, std::size_t number) {
     for (const RecordField& f : RECORD_FIELDS)
         if (present(v, f)) fields[std::string(f.name)] = jsonValue(v, f);
     j["fields"] = fields;
+    // ANSI text beyond ASCII also as the bytes stored, for exactness: the
+    // text above went through the code page.
+    Json ansi = Json::object();
+    for (const RecordField& f : RECORD_FIELDS) {
+        if (!present(v, f) || f.type != FieldType::ansi32) continue;
+        std::string hexBytes;
+        bool high = false;
+        for (std::size_t i = 0; i < FACE_NAME_BYTES && v.u8(f.offset + i); ++i) {
+            char h[4];
+            std::snprintf(h, sizeof h, "%02X", unsigned(v.u8(f.offset + i)));
+            hexBytes += h;
+            high = high || v.u8(f.offset + i) >= 0x80;
+        }
+        if (high) ansi[std::string(f.name)] = hexBytes;
+    }
+    if (!ansi.empty()) j["ansiBytes"] = ansi;
     Json entries = Json::array();
     for (const BlockEntry& e : record.entries) {
         Json je{{"tag", named(e.tag, tagName(e.tag))}, {"size", e.size}};
@@ -325,15 +357,19 @@ void RecordJsonWriter::add(BlockRecord& record, std::size_t number) {
 
 void RecordJsonWriter::finish() { out_.write(count_ ? "\n  ]\n}\n" : "]\n}\n"); }
 
-void RecordJsonWriter::finish(const Json& warnings) {
-    std::string text = warnings.dump(2, ' ', false, Json::error_handler_t::replace);
-    std::string indented;
-    indented.reserve(text.size() + text.size() / 8);
-    for (char c : text) {
-        indented.push_back(c);
-        if (c == '\n') indented += "  ";
+void RecordJsonWriter::finish(const Json& members) {
+    std::string tail = count_ ? "\n  ]" : "]";
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        const std::string text = it.value().dump(2, ' ', false, Json::error_handler_t::replace);
+        std::string indented;
+        indented.reserve(text.size() + text.size() / 8);
+        for (char c : text) {
+            indented.push_back(c);
+            if (c == '\n') indented += "  ";
+        }
+        tail += ",\n  " + Json(it.key()).dump() + ": " + indented;
     }
-    out_.write((count_ ? "\n  ],\n  \"warnings\": " : "],\n  \"warnings\": ") + indented + "\n}\n");
+    out_.write(tail + "\n}\n");
 }
 
 namespace {
@@ -408,7 +444,7 @@ BlockRecord recordFromJson(const Json& style) {
                 std::string text = value.get<std::string>();
                 if (f->type == FieldType::ansi32) {
                     std::u16string wide = hostkit::fromUtf8(text);
-                    std::string ansi = hostkit::narrow(wide);
+                    std::string ansi = hostkit::utf8ToAnsi(text);
                     for (std::size_t i = 0; i < FACE_NAME_BYTES && i < ansi.size(); ++i) v.setU8(f->offset + i, std::uint8_t(ansi[i]));
                     if (!fields.contains("faceNameWide"))
                         for (std::size_t i = 0; i < FACE_NAME_WIDE_UNITS && i < wide.size(); ++i) v.setU16(recoff::faceNameWide + 2 * i, wide[i]);

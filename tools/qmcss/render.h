@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +23,10 @@ constexpr const char* RECORDS_FORMAT = "qm16-records";
 constexpr int RECORDS_VERSION = 1;
 
 std::string recordText(hostkit::BlockRecord& record, std::size_t number);
+// The record's present fields and its entries as (name, readable value).
+std::vector<std::pair<std::string, std::string>> recordRows(hostkit::BlockRecord& record);
+// "paragraph", "character" or "neither".
+const char* styleKindName(std::uint16_t kind);
 Json recordJson(hostkit::BlockRecord& record, std::size_t number);
 
 // Writes the records document as it goes: one record in memory at a time.
@@ -29,8 +35,9 @@ public:
     explicit RecordJsonWriter(Output& out);
     void add(hostkit::BlockRecord& record, std::size_t number);
     void finish();
-    // Closes the records and adds the reader's notes as "warnings".
-    void finish(const Json& warnings);
+    // Closes the records and adds the members of an object after them
+    // ("warnings", "summary").
+    void finish(const Json& members);
 
 private:
     Output& out_;
