@@ -196,6 +196,28 @@ public:
         }
     }
 
+    // What the piece [p, last) names, seen without reading it: the name is
+    // the kept name bytes in front of its first ":". NAME_NONE when there
+    // is no ":" or no name, so that the piece gives nothing; NAME_SEEN with
+    // name set when the kept bytes stand together; NAME_SCATTERED when
+    // dropped bytes stand between them, and only reading the piece makes
+    // the name.
+    enum NameLook { NAME_NONE, NAME_SEEN, NAME_SCATTERED };
+    static NameLook lookAtName(const char* p, const char* last, std::string_view& name) {
+        const void* colon = std::memchr(p, ':', std::size_t(last - p));
+        if (!colon) return NAME_NONE;
+        const char* const end = static_cast<const char*>(colon);
+        const std::array<unsigned char, 256>& kept = runTables().name;
+        auto keptAt = [&kept](const char* q) { return kept[static_cast<unsigned char>(*q)] != 0; };
+        while (p < end && !keptAt(p)) ++p;
+        const char* const first = p;
+        p = keptRunEnd(p, end, kept);
+        name = std::string_view(first, std::size_t(p - first));
+        while (p < end && !keptAt(p)) ++p;
+        if (p < end) return NAME_SCATTERED;
+        return name.empty() ? NAME_NONE : NAME_SEEN;
+    }
+
     // Reads the piece [p, last) and calls onPair(name, value, important) if
     // it gives a pair. A value that ends in "!" and the word important (any
     // letter case, white space allowed around the "!") is the value in front

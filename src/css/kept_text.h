@@ -33,6 +33,16 @@ inline void readDeclaration(Stylesheet& sheet, std::string_view name, std::strin
         keepDeclaration(sheet, name, value);
     }
 }
+// The same for a name already looked up: id is the property of name, which
+// is known (so no custom property's).
+inline void readDeclaration(Stylesheet& sheet, PropertyId id, std::string_view name, std::string_view value) {
+    if (value.find('(') == std::string_view::npos) {
+        LonghandSink out(sheet);
+        dispatchDeclaration(out, id, value);
+    } else {
+        keepDeclaration(sheet, name, value);
+    }
+}
 
 // The dispatch, for the substituted text of a declaration kept as text.
 const DeclarationExpander& declarationDispatch();

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "css/structure.h"
 
 namespace qm {
 namespace {
@@ -55,10 +56,6 @@ enum RunByte : unsigned char {
 struct StopBytes {
     std::array<RunByte, 256> prelude{};
     std::array<RunByte, 256> block{};
-    // For in-place preludes, what may end one: "{", ";", "@", "}" and the
-    // terminating zero. Control characters stay in the chunk (whoever reads
-    // it drops them); comments and delimiters are looked for afterwards.
-    std::array<RunByte, 256> preludeEnd{};
 };
 
 StopBytes makeStopBytes() {
@@ -69,7 +66,6 @@ StopBytes makeStopBytes() {
         const RunByte common = control ? RUN_STOP : mayStart ? RUN_CHECK : RUN_COPY;
         t.prelude[c] = (c == '{' || c == ';' || c == '@' || c == '}') ? RUN_STOP : common;
         t.block[c] = c == '}' ? RUN_STOP : common;
-        t.preludeEnd[c] = (c == '{' || c == ';' || c == '@' || c == '}' || c == 0) ? RUN_STOP : RUN_COPY;
     }
     return t;
 }
@@ -82,23 +78,11 @@ const StopBytes& stopBytes() {
 
 inline unsigned char byteAt(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
 
-// Whether skipComments would move the cursor at position i of text, which
-// holds a "/", "<" or "-": a "/*" starts there, or, with five characters or
-// more left, a "<!--" or a "-->".
-inline bool commentOrDelimiterAt(std::string_view text, std::size_t i) {
-    const std::size_t left = text.size() - i;
-    switch (text[i]) {
-    case '/': return left >= 2 && text[i + 1] == '*';
-    case '<': return left >= 5 && text[i + 1] == '!' && text[i + 2] == '-' && text[i + 3] == '-';
-    default: return left >= 5 && text[i + 1] == '-' && text[i + 2] == '>';  // "-"
-    }
-}
-
 // The first byte from i that kinds does not copy, four bytes at a time
 // while four remain. The text is that of loadText, so the byte behind its
 // end is the terminating zero, which every table stops at: the byte loop
 // needs no bound test.
-inline std::size_t firstStop(std::string_view text, std::size_t i, const std::array<RunByte, 256>& kinds) {
+inline std::size_t firstNotCopied(std::string_view text, std::size_t i, const std::array<RunByte, 256>& kinds) {
     const unsigned char* const begin = reinterpret_cast<const unsigned char*>(text.data());
     const unsigned char* const end = begin + text.size();
     const unsigned char* p = begin + i;
@@ -111,7 +95,7 @@ inline std::size_t firstStop(std::string_view text, std::size_t i, const std::ar
 // stop, or the first byte to check that starts a comment or a delimiter.
 inline std::size_t runEnd(std::string_view text, std::size_t i, const std::array<RunByte, 256>& kinds) {
     for (;; ++i) {
-        i = firstStop(text, i, kinds);
+        i = firstNotCopied(text, i, kinds);
         if (i == text.size() || kinds[byteAt(text, i)] == RUN_STOP || commentOrDelimiterAt(text, i)) return i;
     }
 }
@@ -175,32 +159,7 @@ bool Scanner::loadText(const char* text) {
     sourceText = text ? std::string_view(text, std::strlen(text)) : std::string_view();
     cursor = 0;
     chunkBuffer.clear();
-    nextSlash_ = nextOpen_ = nextClose_ = NextByte{};
     return !sourceText.empty();
-}
-
-std::size_t Scanner::nextByte(NextByte& memo, char byte, std::size_t from) const {
-    const std::size_t n = sourceText.size();
-    if (from >= n) return n;
-    if (memo.from <= from && from <= memo.at) return memo.at;
-    const void* hit = std::memchr(sourceText.data() + from, byte, n - from);
-    memo.from = from;
-    memo.at = hit ? std::size_t(static_cast<const char*>(hit) - sourceText.data()) : n;
-    return memo.at;
-}
-
-// Whether a comment or a delimiter starts anywhere in [first, last) of the
-// text, searched by the bytes that must be in one: the "/" of "/*", the "<"
-// of "<!--", the ">" of "-->" (which starts two bytes before it).
-bool Scanner::commentOrDelimiterIn(std::size_t first, std::size_t last) {
-    const std::string_view text = sourceText;
-    for (std::size_t i = nextByte(nextSlash_, '/', first); i < last; i = nextByte(nextSlash_, '/', i + 1))
-        if (commentOrDelimiterAt(text, i)) return true;
-    for (std::size_t i = nextByte(nextOpen_, '<', first); i < last; i = nextByte(nextOpen_, '<', i + 1))
-        if (commentOrDelimiterAt(text, i)) return true;
-    for (std::size_t i = nextByte(nextClose_, '>', first + 2); i < last; i = nextByte(nextClose_, '>', i + 1))
-        if (text[i - 2] == '-' && commentOrDelimiterAt(text, i - 2)) return true;
-    return false;
 }
 
 void Scanner::skipComments() {
@@ -228,36 +187,48 @@ void Scanner::skipComments() {
 
 // The in-place pass takes the chunk where it stands when the copying pass
 // would only drop control characters from it: a prelude that reaches its
-// "{" without a ";", an "@", a comment or a delimiter, or a block that
-// reaches its "}" (or the end of the text) without a comment or a
-// delimiter. The white space in front of the chunk is skipped as the
-// copying pass skips it. Everything else takes the copying pass from the
-// same cursor.
+// "{" without a ";", an "@", a "}", a comment or a delimiter, or a block
+// that reaches its "}" (or the end of the text) without a comment or a
+// delimiter. It goes from stop to stop of the span searches from the
+// chunk's start, so each byte of the chunk is classified once.
+// The white space in front of the chunk is skipped as the copying pass
+// skips it. Everything else takes the copying pass from the same cursor.
 void Scanner::scanChunkInPlace() {
     inPlace_ = false;
     const std::size_t n = sourceText.size();
     const std::string_view s = sourceText;
-    const StopBytes& stop = stopBytes();
     const bool prelude = scanState == SCAN_PRELUDE;
     const bool block = scanState == SCAN_RULE_BLOCK;
     if (prelude || block) {
         std::size_t start = cursor;
         while (start < n && isSpace(byteAt(s, start))) ++start;
         if (start < n) {
-            // A block ends at its "}", a prelude at its "{" (a ";" or an
-            // "@" in front of it takes the copying pass); either can be
-            // taken in place when no comment or delimiter starts in it. No
-            // comment or delimiter can take in the byte that ends the chunk,
-            // so one starting in the chunk also ends in front of that byte.
+            // A block ends at its "}", a prelude at its "{" (a ";", an "@"
+            // or a "}" in front of it takes the copying pass); either can
+            // be taken in place when no comment or delimiter starts in it.
+            // No comment or delimiter can take in the byte that ends the
+            // chunk, so one starting in the chunk also ends in front of it.
             std::size_t end = n;
             bool inPlace = false;
-            if (block) {
-                const void* close = std::memchr(s.data() + start, '}', n - start);
-                if (close) end = std::size_t(static_cast<const char*>(close) - s.data());
-                inPlace = !commentOrDelimiterIn(start, end);
-            } else {
-                end = firstStop(s, start, stop.preludeEnd);
-                inPlace = end < n && s[end] == '{' && !commentOrDelimiterIn(start, end);
+            const StopSet stops = block ? STOPS_BLOCK : STOPS_PRELUDE;
+            for (std::size_t p = firstStop(s, start, stops);; p = firstStop(s, p + 1, stops)) {
+                if (p >= n) {
+                    inPlace = block;  // an unclosed block ends with the text
+                    break;
+                }
+                const char c = s[p];
+                if (c == '/' || c == '<') {
+                    if (commentOrDelimiterAt(s, p)) break;
+                } else if (c == '>') {
+                    // The end of a "-->" that starts in the chunk.
+                    if (p >= start + 2 && s[p - 1] == '-' && s[p - 2] == '-' && commentOrDelimiterAt(s, p - 2)) break;
+                } else {
+                    // A block's "}", or what ends a prelude: only a "{" leaves
+                    // it in place.
+                    end = p;
+                    inPlace = block || c == '{';
+                    break;
+                }
             }
             if (inPlace) {
                 inPlaceChunk_ = s.substr(start, end - start);

@@ -87,16 +87,6 @@ public:
     }
 
 private:
-    // The first position at or after a point where one byte stands in the
-    // text, remembered: the in-place pass asks for the next "/", "<" and ">"
-    // of every block, and the answer holds for each block up to it, so the
-    // text is searched for each of the three bytes about once in all.
-    struct NextByte {
-        std::size_t from = SIZE_MAX;  // the answer holds for points in [from, at]
-        std::size_t at = 0;           // where the byte stands, or the end of the text
-    };
-    std::size_t nextByte(NextByte& memo, char byte, std::size_t from) const;
-    bool commentOrDelimiterIn(std::size_t first, std::size_t last);
     void skipAtRuleBlock();
     // The copying pass and its two loops, writing through Out (a chunk
     // writer that keeps the source map or not).
@@ -111,7 +101,6 @@ private:
     std::size_t cursor = 0;  // next character to read; never past the end
     std::string_view inPlaceChunk_;  // the chunk of an in-place pass
     bool inPlace_ = false;           // the last pass was in place
-    NextByte nextSlash_, nextOpen_, nextClose_;  // "/", "<", ">"
     bool keepMap_ = false;                  // keepSourceMap
     std::vector<std::size_t> sourceMap_;    // of each byte of chunkBuffer, while keepMap_
 };

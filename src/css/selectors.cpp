@@ -38,4 +38,35 @@ void normaliseSelectorText(std::string& text) {
     text.resize(out);
 }
 
+// The piece read as the scanner would have copied it (every white-space
+// byte a space, the other controls gone) and normalised as above, in the
+// same pass: a space is written only in front of the next character that
+// stays, and only when text stands in front of it and neither neighbour is
+// a combinator. A piece that keeps fewer than two characters stays as it
+// is, unnormalised.
+bool buildSelectorText(std::string_view piece, std::string& text) {
+    text.resize(piece.size());
+    char* const out = text.data();
+    std::size_t n = 0;     // bytes written
+    std::size_t kept = 0;  // bytes the controls leave
+    bool space = false;    // a run of white space is behind the last byte written
+    char previous = 0;     // the last byte written
+    for (char c : piece) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b > 0x20 && b != 0x7F) {
+            if (space && !isCombinator(previous) && !isCombinator(c)) out[n++] = ' ';
+            space = false;
+            out[n++] = c;
+            previous = c;
+            ++kept;
+        } else if (isSpace(b)) {
+            ++kept;
+            space = n > 0;
+        }
+    }
+    if (kept == 1 && n == 0) out[n++] = ' ';  // a single white-space byte, too short to normalise
+    text.resize(n);
+    return kept > 0;
+}
+
 }  // namespace qm

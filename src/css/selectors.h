@@ -17,6 +17,12 @@ namespace qm {
 // than two characters stays as it is.
 void normaliseSelectorText(std::string& text);
 
+// The selector text of one piece of a prelude, into text: its white-space
+// control characters read as spaces and its other control characters
+// dropped, then normalised, in one pass. False when nothing is left of the
+// piece once its control characters are dropped (there is no selector).
+bool buildSelectorText(std::string_view piece, std::string& text);
+
 // Whether a byte of the word w is white space or a control character: up
 // to 0x20, or 0x7F. The usual word tricks for "a byte below 0x21" and "a
 // byte equal to 0x7F" are exact about whether there is such a byte.
@@ -101,18 +107,7 @@ void forEachSelectorText(std::string_view chunk, std::string& piece, F&& f) {
             else if (!raw.empty())
                 f(raw);  // too short to normalise
         } else {
-            piece.clear();
-            for (char c : raw) {
-                const auto b = static_cast<unsigned char>(c);
-                if (!isControl(b))
-                    piece.push_back(c);
-                else if (isSpace(b))
-                    piece.push_back(' ');
-            }
-            if (!piece.empty()) {
-                normaliseSelectorText(piece);
-                f(std::string_view(piece));
-            }
+            if (buildSelectorText(raw, piece)) f(std::string_view(piece));
         }
         if (comma == n) return;
         start = comma + 1;

@@ -1,10 +1,9 @@
 // The ordinary read's builder (see sheet_builder.h and rule_loop.h).
 #include "css/sheet_builder.h"
 
-#include "css/kept_text.h"
-
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -45,12 +44,34 @@ public:
                 sheet_.addPieceRef(piece);
                 return;
             }
+            // A piece that can give nothing is not read, nor remembered: no
+            // ":", an unknown name that is no custom property's, or a name
+            // whose declarations the dispatch never keeps with a value that
+            // cannot hold var() (no parenthesis). The name is looked up
+            // once, here, when it can be seen without reading the piece.
+            std::string_view named;
+            PropertyId id = PROP_UNKNOWN;
+            switch (BlockReader::lookAtName(first, last, named)) {
+            case BlockReader::NAME_NONE: return;
+            case BlockReader::NAME_SEEN:
+                // A custom property's name may take more bytes than a
+                // property's ("--a_"): read in full.
+                if (named.starts_with("--")) break;
+                id = propertyIdByName(named);
+                if (id == PROP_UNKNOWN) return;
+                if (dispatchKeepsNothing(id) && !std::memchr(first, '(', text.size())) return;
+                break;
+            case BlockReader::NAME_SCATTERED: break;
+            }
             sheet_.beginPiece();
-            reader.readPiece(first, last, [this](std::string_view name, std::string_view value, bool important) {
+            reader.readPiece(first, last, [this, id](std::string_view name, std::string_view value, bool important) {
                 // Every longhand that the declaration gives (all of a
                 // shorthand's) is as important as the declaration.
                 sheet_.setImportant(important);
-                readDeclaration(sheet_, name, value);
+                if (id != PROP_UNKNOWN)
+                    readDeclaration(sheet_, id, name, value);  // the name read is the one seen
+                else
+                    readDeclaration(sheet_, name, value);
                 sheet_.setImportant(false);
             });
             memo_.remember(text, tag, hash, sheet_.endPiece());

@@ -141,28 +141,46 @@ bool startsWithNumber(std::string_view word) {
 
 }  // namespace
 
-void dispatchDeclaration(LonghandSink& out, PropertyId id, std::string_view value) {
+namespace {
+
+// The handler of a property whose value is picked apart, or null for one
+// whose value goes to the gate whole.
+using Handler = void (*)(LonghandSink&, std::string_view);
+
+Handler handlerOf(PropertyId id) {
     switch (id) {
-    case PROP_UNKNOWN: return;
-    case PROP_FONT_FAMILY: expandFontFamily(out, value); return;
-    case PROP_TEXT_DECORATION: expandTextDecoration(out, value); return;
-    case PROP_BACKGROUND: expandBackground(out, value); return;
-    case PROP_BORDER: expandBorder(out, value); return;
-    case PROP_BORDER_COLOR: expandBoxSides(out, value, kBorderColor); return;
-    case PROP_BORDER_STYLE: expandBoxSides(out, value, kBorderStyle); return;
-    case PROP_BORDER_WIDTH: expandBoxSides(out, value, kBorderWidth); return;
-    case PROP_MARGIN: expandBoxSides(out, value, kMargin); return;
-    case PROP_PADDING: expandBoxSides(out, value, kPadding); return;
-    case PROP_BORDER_TOP: expandBorderSide(out, value, SIDE_TOP); return;
-    case PROP_BORDER_RIGHT: expandBorderSide(out, value, SIDE_RIGHT); return;
-    case PROP_BORDER_BOTTOM: expandBorderSide(out, value, SIDE_BOTTOM); return;
-    case PROP_BORDER_LEFT: expandBorderSide(out, value, SIDE_LEFT); return;
-    case PROP_FONT: expandFont(out, value); return;
-    case PROP_LIST_STYLE: expandListStyle(out, value); return;
+    case PROP_FONT_FAMILY: return expandFontFamily;
+    case PROP_TEXT_DECORATION: return expandTextDecoration;
+    case PROP_BACKGROUND: return expandBackground;
+    case PROP_BORDER: return expandBorder;
+    case PROP_BORDER_COLOR: return [](LonghandSink& out, std::string_view v) { expandBoxSides(out, v, kBorderColor); };
+    case PROP_BORDER_STYLE: return [](LonghandSink& out, std::string_view v) { expandBoxSides(out, v, kBorderStyle); };
+    case PROP_BORDER_WIDTH: return [](LonghandSink& out, std::string_view v) { expandBoxSides(out, v, kBorderWidth); };
+    case PROP_MARGIN: return [](LonghandSink& out, std::string_view v) { expandBoxSides(out, v, kMargin); };
+    case PROP_PADDING: return [](LonghandSink& out, std::string_view v) { expandBoxSides(out, v, kPadding); };
+    case PROP_BORDER_TOP: return [](LonghandSink& out, std::string_view v) { expandBorderSide(out, v, SIDE_TOP); };
+    case PROP_BORDER_RIGHT: return [](LonghandSink& out, std::string_view v) { expandBorderSide(out, v, SIDE_RIGHT); };
+    case PROP_BORDER_BOTTOM:
+        return [](LonghandSink& out, std::string_view v) { expandBorderSide(out, v, SIDE_BOTTOM); };
+    case PROP_BORDER_LEFT: return [](LonghandSink& out, std::string_view v) { expandBorderSide(out, v, SIDE_LEFT); };
+    case PROP_FONT: return expandFont;
+    case PROP_LIST_STYLE: return expandListStyle;
     // Everything else, outline included, which the acceptance table rejects.
-    default: addLonghand(out, id, value); return;
+    default: return nullptr;
     }
 }
+
+}  // namespace
+
+void dispatchDeclaration(LonghandSink& out, PropertyId id, std::string_view value) {
+    if (id == PROP_UNKNOWN) return;
+    if (const Handler handler = handlerOf(id))
+        handler(out, value);
+    else
+        addLonghand(out, id, value);
+}
+
+bool dispatchKeepsNothing(PropertyId id) { return handlerOf(id) == nullptr && acceptsNoValue(id); }
 
 void expandBoxSides(LonghandSink& out, std::string_view value, const BoxFamily& family) {
     SideWords words;

@@ -31,6 +31,11 @@ inline void dispatchDeclaration(LonghandSink& out, std::string_view name, std::s
     dispatchDeclaration(out, propertyIdByName(name), value);
 }
 
+// Whether the dispatch keeps no longhand of the property whatever its value
+// (an unknown name, a longhand no value of which is accepted, outline), so
+// that a reader may skip such a declaration unread.
+bool dispatchKeepsNothing(PropertyId id);
+
 // One to four words spread over the four sides; other word counts give
 // nothing.
 void expandBoxSides(LonghandSink& out, std::string_view value, const BoxFamily& family);

@@ -5,8 +5,11 @@
 // letter case, while the declaration keeps the value as written.
 #include "css/value_checks.h"
 
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
+#include "base/bytes.h"
 #include "base/text.h"
 #include "model/color.h"
 
@@ -95,33 +98,49 @@ bool keywordRowTakes(PropertyId id, std::string_view lower) {
     case PROP_VISIBILITY: return oneOf(keyword(), {VAL_HIDDEN, VAL_VISIBLE, VAL_COLLAPSE});
     case PROP_WHITE_SPACE: return oneOf(keyword(), {VAL_NORMAL, VAL_NOWRAP, VAL_PRE});
 
-    // Never accepted, whatever the value: background-image,
-    // background-position, background-repeat, clip, content,
-    // counter-increment, counter-reset, cursor, font-size-adjust,
-    // font-stretch, list-style-image, marker-offset, page, size,
-    // text-shadow, every shorthand (only outline ever gets here) and any
-    // identifier outside the table.
+    // The rows of acceptsNoValue, which isValueAccepted turned away first.
     default: return false;
     }
+}
+
+// The capitals A..Z of the 8-byte word w, each marked by the high bit of
+// its byte: a byte whose low seven bits lie in "A".."Z" and whose high bit
+// is clear (the additions stay within each byte).
+inline std::uint64_t capitalsOf(std::uint64_t w) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHighs = 0x8080808080808080ull;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    const std::uint64_t t = w & kLow7;
+    return (t + kOnes * (0x80 - 'A')) & ~(t + kOnes * (0x80 - 'Z' - 1)) & ~w & kHighs;
 }
 
 }  // namespace
 
 LowerCopy::LowerCopy(std::string_view text) {
-    // Text without capitals is its own lower-case form.
+    // Text without capitals is its own lower-case form: looked for eight
+    // bytes at a step.
+    const std::size_t n = text.size();
     std::size_t first = 0;
-    while (first < text.size() && !(text[first] >= 'A' && text[first] <= 'Z')) ++first;
-    if (first == text.size()) {
+    for (; n - first >= 8; first += 8)
+        if (capitalsOf(load64(text.data() + first))) break;
+    while (first < n && !(text[first] >= 'A' && text[first] <= 'Z')) ++first;
+    if (first == n) {
         view_ = text;
         return;
     }
     char* out = inline_;
-    if (text.size() > kInline) {
-        heap_.resize(text.size());
+    if (n > kInline) {
+        heap_.resize(n);
         out = heap_.data();
     }
-    for (std::size_t i = 0; i < text.size(); ++i) out[i] = lowerAscii(text[i]);
-    view_ = std::string_view(out, text.size());
+    // A capital gains 0x20, eight bytes at a step.
+    std::size_t i = 0;
+    for (; n - i >= 8; i += 8) {
+        const std::uint64_t w = load64(text.data() + i);
+        const std::uint64_t lowered = w | (capitalsOf(w) >> 2);
+        std::memcpy(out + i, &lowered, 8);
+    }
+    for (; i < n; ++i) out[i] = lowerAscii(text[i]);
+    view_ = std::string_view(out, n);
 }
 
 void addLonghand(LonghandSink& out, std::string_view name, std::string_view value) {
@@ -140,8 +159,44 @@ void addLonghand(LonghandSink& out, PropertyId id, std::string_view value) {
         out.reject(id, value);
 }
 
+bool acceptsNoValue(PropertyId id) {
+    switch (id) {
+    case PROP_BACKGROUND_IMAGE:
+    case PROP_BACKGROUND_POSITION:
+    case PROP_BACKGROUND_REPEAT:
+    case PROP_CLIP:
+    case PROP_CONTENT:
+    case PROP_COUNTER_INCREMENT:
+    case PROP_COUNTER_RESET:
+    case PROP_CURSOR:
+    case PROP_FONT_SIZE_ADJUST:
+    case PROP_FONT_STRETCH:
+    case PROP_LIST_STYLE_IMAGE:
+    case PROP_MARKER_OFFSET:
+    case PROP_PAGE:
+    case PROP_SIZE:
+    case PROP_TEXT_SHADOW:
+    // The shorthands, which reach the table only as outline.
+    case PROP_BACKGROUND:
+    case PROP_BORDER:
+    case PROP_BORDER_COLOR:
+    case PROP_BORDER_STYLE:
+    case PROP_BORDER_TOP:
+    case PROP_BORDER_RIGHT:
+    case PROP_BORDER_BOTTOM:
+    case PROP_BORDER_LEFT:
+    case PROP_BORDER_WIDTH:
+    case PROP_FONT:
+    case PROP_LIST_STYLE:
+    case PROP_MARGIN:
+    case PROP_OUTLINE:
+    case PROP_PADDING: return true;
+    default: return id <= PROP_UNKNOWN || id > PROPERTY_COUNT;
+    }
+}
+
 bool isValueAccepted(PropertyId id, std::string_view value) {
-    if (isCascadeKeyword(value)) return false;
+    if (acceptsNoValue(id) || isCascadeKeyword(value)) return false;
     // Rows that look at the value as written.
     switch (id) {
     case PROP_FONT_FAMILY:

@@ -29,6 +29,10 @@ void addLonghand(LonghandSink& out, PropertyId id, std::string_view value);
 // no property accepts inherit, initial, unset or revert.
 bool isValueAccepted(PropertyId id, std::string_view value);
 
+// The rows of the table that take no value at all: unknown properties,
+// every shorthand, and the longhands the host records have no place for.
+bool acceptsNoValue(PropertyId id);
+
 // A number (digits and "." in any mix, one leading "-", no digit required)
 // followed by "%", by one of the units cm em in mm pt px pc, or by rem,
 // compared in lower case as written. Only the two characters after the

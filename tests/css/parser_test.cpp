@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "css/selectors.h"
@@ -161,6 +162,38 @@ TEST(Parser, NormaliseSelectorText) {
         std::string text = in;
         normaliseSelectorText(text);
         EXPECT_EQ(text, out) << "'" << in << "'";
+    }
+}
+
+// A piece of a prelude built into its selector text in one pass is the
+// piece with its controls read as the scanner reads them, then normalised.
+TEST(Parser, SelectorTextsBuiltInOnePassAreTheNormalisedOnes) {
+    auto slow = [](std::string_view piece, std::string& out) {
+        out.clear();
+        for (char c : piece) {
+            const auto b = static_cast<unsigned char>(c);
+            if (!isControl(b))
+                out.push_back(c);
+            else if (isSpace(b))
+                out.push_back(' ');
+        }
+        if (out.empty()) return false;
+        normaliseSelectorText(out);
+        return true;
+    };
+    static constexpr char kBytes[] = "ab >+~ \t\n\x01\x7f.";
+    std::uint32_t seed = 7;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    for (int round = 0; round < 3000; ++round) {
+        std::string piece;
+        const std::size_t size = next() % 9;
+        for (std::size_t i = 0; i < size; ++i) piece.push_back(kBytes[next() % (sizeof kBytes - 1)]);
+        std::string expected, built;
+        const bool any = slow(piece, expected);
+        EXPECT_EQ(buildSelectorText(piece, built), any) << "'" << piece << "'";
+        if (any) {
+            EXPECT_EQ(built, expected) << "'" << piece << "'";
+        }
     }
 }
 

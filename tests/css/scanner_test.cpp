@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/text.h"
+#include "css/structure.h"
 
 namespace qm {
 namespace {
@@ -156,7 +158,17 @@ TEST(Scanner, InPlacePassesGiveTheChunksOfCopyingPasses) {
         "@media x{a{b:c}}\tq\n{r:s}", "p{a:b}}\tq{c:d}",
         "p\x01q{a:b\x7f}", "p{}", "p{\n}", "{a:b}", "p {a:b} -->", "x{y:z}   <!--",
     };
-    for (const char* text : texts) {
+    // Stops in front of, on and behind the edges of the span searches'
+    // sixteen- and eight-byte steps.
+    std::vector<std::string> all(std::begin(texts), std::end(texts));
+    for (std::size_t pad = 0; pad < 40; ++pad)
+        for (const char* tail : {"-->p{a:b}", "/*x*/p{a:b}", "<!--p{a:b}", "}p{a:b}", "p{a:b-->c}", "p;q{a:b}"}) {
+            std::string text = "q{r:s}" + std::string(pad, ' ') + tail + " t{u:v}";
+            all.push_back(text);
+            all.push_back("q{r:" + text.substr(4));  // the stop inside a block
+        }
+    for (const std::string& one : all) {
+        const char* text = one.c_str();
         Scanner copying, inPlace;
         ASSERT_EQ(copying.loadText(text), inPlace.loadText(text));
         copying.scanState = inPlace.scanState = SCAN_PRELUDE;
@@ -173,6 +185,32 @@ TEST(Scanner, InPlacePassesGiveTheChunksOfCopyingPasses) {
             if (copying.scanState == SCAN_BLOCK_DONE) copying.scanState = inPlace.scanState = SCAN_PRELUDE;
         }
         EXPECT_EQ(inPlace.atEnd(), copying.atEnd()) << text;
+    }
+}
+
+// The span searches stop at the first byte of their set, sixteen or eight
+// bytes at a step, from wherever they start: the same as testing every byte.
+TEST(Structure, SpanSearchesStopAtTheFirstByteOfTheirSet) {
+    auto reference = [](std::string_view text, std::size_t from, StopSet set) {
+        const std::string_view stops = set == STOPS_PRELUDE ? "{};@/<>" : "}/<>";
+        for (std::size_t i = from; i < text.size(); ++i)
+            if (stops.find(text[i]) != std::string_view::npos) return i;
+        return text.size();
+    };
+    // Texts of ordinary bytes with a few stops, from a fixed generator.
+    static constexpr char kBytes[] = "abcdefghijklmnopqrstuvwxyz -:,.#\n\x80\xff{};@/<>";
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        const std::size_t size = next() % 100;
+        for (std::size_t i = 0; i < size; ++i) text.push_back(kBytes[next() % (sizeof kBytes - 1)]);
+        for (std::size_t from = 0; from <= text.size(); ++from)
+            for (StopSet set : {STOPS_PRELUDE, STOPS_BLOCK}) {
+                const std::size_t expected = reference(text, from, set);
+                EXPECT_EQ(firstStop(text, from, set), expected) << text << " from " << from;
+                EXPECT_EQ(firstStopInWords(text, from, set), expected) << text << " from " << from;
+            }
     }
 }
 

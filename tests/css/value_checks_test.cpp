@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -341,6 +342,28 @@ TEST(ValueChecks, AddLonghandStoresTheTrimmedValueAsWritten) {
               "color: RED\n"
               "font-family: Times New Roman\n"
               "display: Block\n");
+}
+
+// The lower-case form folds A..Z and nothing else (not "@", "[", nor a
+// byte whose low seven bits are a capital), at every length and position,
+// kept inline or on the heap; text without capitals is itself.
+TEST(LowerCopy, FoldsOnlyCapitals) {
+    static constexpr char kBytes[] = "AZ@[`{az09 -\xC1\xDA\x80";
+    std::uint32_t seed = 99;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        const std::size_t size = next() % 80;
+        for (std::size_t i = 0; i < size; ++i) text.push_back(kBytes[next() % (sizeof kBytes - 1)]);
+        std::string expected = text;
+        for (char& c : expected)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        const LowerCopy copy(text);
+        EXPECT_EQ(copy.view(), expected) << text;
+        if (expected == text) {
+            EXPECT_EQ(copy.view().data(), text.data()) << text;
+        }
+    }
 }
 
 }  // namespace
