@@ -67,13 +67,11 @@ public:
                 const std::string text = cleaned(chunk);
                 emit({.reason = ReadReason::AT_RULE, .offset = offsetOf(at), .value = text, .detail = name});
             } else if (state == SCAN_PRELUDE && scanner.atEnd() && scanner.chunkHasText()) {
-                // A chunk of white space alone (behind a comment at the
-                // end) gives the note too, placed where the pass started
-                // and naming the last rule's prelude.
+                // Text at the end with no block; white space alone (behind
+                // a comment at the end) is no prelude and gives no note.
                 const std::string text = cleaned(chunk);
-                emit({.reason = ReadReason::NO_BLOCK,
-                      .offset = text.empty() ? passStart_ : offsetOf(firstText(chunk)),
-                      .selector = text.empty() ? std::string_view(prelude_) : std::string_view(text)});
+                if (!text.empty())
+                    emit({.reason = ReadReason::NO_BLOCK, .offset = offsetOf(firstText(chunk)), .selector = text});
             }
         } else if (stateBefore_ == SCAN_RULE_BLOCK && !pending_ && scanner.chunkHasText()) {
             const std::string text = cleaned(chunk);

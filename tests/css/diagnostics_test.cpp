@@ -63,6 +63,7 @@ TEST(ReadNotes, EachDropHasItsReasonAndDetail) {
         {"{ color: red }", ReadReason::NO_SELECTOR, "", ""},
         {"p { color red }", ReadReason::SYNTAX, "", ""},
         {"#main { color: red }", ReadReason::EXPORT_NAME, "", "#"},
+        {"p { color: red }\nh1", ReadReason::NO_BLOCK, "", ""},
     };
     for (const Case& c : cases) {
         const std::vector<Seen> notes = notesOf(c.css);
@@ -71,6 +72,13 @@ TEST(ReadNotes, EachDropHasItsReasonAndDetail) {
         EXPECT_EQ(notes[0].property, c.property) << c.css;
         EXPECT_EQ(notes[0].detail, c.detail) << c.css;
     }
+}
+
+// A comment and white space behind the last rule are no prelude without a
+// block.
+TEST(ReadNotes, CommentAtTheEndIsNoPrelude) {
+    for (const char* css : {"p { color: red }\n/* end */\n", "p { color: red }\n/* end */", "p { color: red } \n"})
+        EXPECT_TRUE(notesOf(css).empty()) << css;
 }
 
 TEST(ReadNotes, ShorthandLonghandsAreNamedAndStoredOnesAreSilent) {
