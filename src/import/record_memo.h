@@ -99,7 +99,7 @@ private:
     // BLOCK_BYTES, each record within one block; a record's place is its
     // block's number times BLOCK_BYTES plus where it starts there. Blocks
     // are added, never grown, so nothing kept is copied again.
-    static constexpr std::size_t BLOCK_BYTES = 64 * 1024;
+    static constexpr std::size_t BLOCK_BYTES = 256 * 1024;
     static_assert(RECORD_FIXED_BYTES + MOST_ENTRY_BYTES <= BLOCK_BYTES);
     const std::uint8_t* at(std::uint32_t place) const {
         return blocks_[place / BLOCK_BYTES].get() + place % BLOCK_BYTES;
