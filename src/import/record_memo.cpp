@@ -2,6 +2,7 @@
 #include "import/record_memo.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/bytes.h"
 
@@ -41,15 +42,17 @@ void RecordMemo::note(const Probe& probe, std::span<const std::uint32_t> key) {
 void RecordMemo::keep(const Probe& probe, const std::uint8_t* fixed, const std::uint8_t* entries,
                       std::size_t entryBytes) {
     if (probe.key() == NONE || keys_[probe.key()].bytes != NONE || entryBytes > MOST_ENTRY_BYTES) return;
-    const std::size_t at = bytes_.size();
-    try {
-        bytes_.insert(bytes_.end(), fixed, fixed + RECORD_FIXED_BYTES);
-        bytes_.insert(bytes_.end(), entries, entries + entryBytes);
-    } catch (...) {
-        bytes_.resize(at);
-        throw;
+    const std::size_t n = RECORD_FIXED_BYTES + entryBytes;
+    if (n > BLOCK_BYTES - blockUsed_) {
+        if (blocks_.size() == blocks_.capacity()) blocks_.reserve(std::max<std::size_t>(8, 2 * blocks_.size()));
+        blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(BLOCK_BYTES));
+        blockUsed_ = 0;
     }
-    keys_[probe.key()].bytes = static_cast<std::uint32_t>(at);
+    std::uint8_t* const out = blocks_.back().get() + blockUsed_;
+    std::memcpy(out, fixed, RECORD_FIXED_BYTES);
+    if (entryBytes > 0) std::memcpy(out + RECORD_FIXED_BYTES, entries, entryBytes);
+    keys_[probe.key()].bytes = static_cast<std::uint32_t>((blocks_.size() - 1) * BLOCK_BYTES + blockUsed_);
+    blockUsed_ += n;
     keys_[probe.key()].entryBytes = static_cast<std::uint32_t>(entryBytes);
 }
 
@@ -57,7 +60,8 @@ void RecordMemo::release() {
     slots_.release();
     std::vector<Key>().swap(keys_);
     std::vector<std::uint32_t>().swap(pieces_);
-    std::vector<std::uint8_t>().swap(bytes_);
+    std::vector<std::unique_ptr<std::uint8_t[]>>().swap(blocks_);
+    blockUsed_ = BLOCK_BYTES;
 }
 
 }  // namespace qm

@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -42,11 +43,11 @@ public:
 
     // The parts of kept records, for the packed store (SharedParts).
     const std::uint8_t* sharedFixedPart(std::uint32_t shared) const {
-        return bytes_.data() + keys_[shared].bytes;
+        return at(keys_[shared].bytes);
     }
     std::span<const std::uint8_t> sharedEntries(std::uint32_t shared) const {
         const Key& k = keys_[shared];
-        return {bytes_.data() + k.bytes + RECORD_FIXED_BYTES, k.entryBytes};
+        return {at(k.bytes) + RECORD_FIXED_BYTES, k.entryBytes};
     }
     // Frees everything.
     void release();
@@ -70,7 +71,7 @@ private:
     // The entries of a kept record.
     std::span<const std::uint8_t> entries(const Probe& probe) const {
         const Key& k = keys_[probe.key()];
-        return {bytes_.data() + k.bytes + RECORD_FIXED_BYTES, k.entryBytes};
+        return {at(k.bytes) + RECORD_FIXED_BYTES, k.entryBytes};
     }
     // The number of the kept record of the key found, for the packed
     // store, which takes its parts from here (SharedParts).
@@ -86,7 +87,7 @@ private:
     struct Key {
         std::uint32_t pieces;      // first piece number in pieces_
         std::uint32_t length;      // pieces
-        std::uint32_t bytes;       // fixed part, then entries, in bytes_; NONE until kept
+        std::uint32_t bytes;       // place of the fixed part, then entries, in blocks_; NONE until kept
         std::uint32_t entryBytes;
     };
     static std::uint32_t hashOf(std::span<const std::uint32_t> key);
@@ -94,7 +95,17 @@ private:
     OpenIndex slots_;                    // the keys by their pieces
     std::vector<Key> keys_;
     std::vector<std::uint32_t> pieces_;  // the keys' pieces, back to back
-    std::vector<std::uint8_t> bytes_;    // the kept records' fixed parts and entries, back to back
+    // The kept records' fixed parts and entries, back to back in blocks of
+    // BLOCK_BYTES, each record within one block; a record's place is its
+    // block's number times BLOCK_BYTES plus where it starts there. Blocks
+    // are added, never grown, so nothing kept is copied again.
+    static constexpr std::size_t BLOCK_BYTES = 256 * 1024;
+    static_assert(RECORD_FIXED_BYTES + MOST_ENTRY_BYTES <= BLOCK_BYTES);
+    const std::uint8_t* at(std::uint32_t place) const {
+        return blocks_[place / BLOCK_BYTES].get() + place % BLOCK_BYTES;
+    }
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+    std::size_t blockUsed_ = BLOCK_BYTES;  // of the last block; no block is a full one
 };
 
 }  // namespace qm

@@ -219,12 +219,14 @@ void StyleResolver::define(Scope& scope, std::string_view custom, bool important
 
 bool StyleResolver::resolveKept(std::size_t index, StyleValues& out) {
     rules_.clear();
-    bool keeps = false;
+    bool defers = false;
     sheet_.forEachRuleOf(index, [&](std::uint32_t rule) {
         rules_.push_back(rule);
-        keeps = keeps || sheet_.ruleHasKeptText(rule);
+        defers = defers || sheet_.ruleHasDeferred(rule);
     });
-    if (!keeps) {
+    // Custom properties alone change none of the name's values: only a
+    // deferred declaration reads them.
+    if (!defers) {
         sheet_.resolve(index, out);
         return false;
     }

@@ -48,7 +48,7 @@ void Stylesheet::addCustom(std::string_view name, std::string_view value) {
     values_.append(value.data(), value.size());
     entries_.push_back(Entry{offset, static_cast<std::uint32_t>(name.size() + 1 + value.size()), PROP_UNKNOWN,
                              important_, KIND_CUSTOM});
-    keptText_ = pieceKeepsText_ = true;
+    keptText_ = true;
 }
 
 void Stylesheet::addDeferred(PropertyId id, std::string_view value) {
@@ -57,7 +57,7 @@ void Stylesheet::addDeferred(PropertyId id, std::string_view value) {
     offset32(values_.size() + value.size());
     values_.append(value.data(), value.size());
     entries_.push_back(Entry{offset, static_cast<std::uint32_t>(value.size()), id, important_, KIND_DEFERRED});
-    keptText_ = pieceKeepsText_ = true;
+    keptText_ = pieceDefers_ = true;
 }
 
 void Stylesheet::beginPiece() {
@@ -72,9 +72,9 @@ std::uint32_t Stylesheet::endPiece() {
     const std::uint32_t piece = offset32(pieceStart_.size() - 1);
     pieceStart_.push_back(offset32(entries_.size()));
     refs_.push_back(piece);
-    if (pieceKeepsText_) {
-        keptPieces_.push_back(piece);
-        pieceKeepsText_ = false;
+    if (pieceDefers_) {
+        deferredPieces_.push_back(piece);
+        pieceDefers_ = false;
     }
     return piece;
 }
@@ -147,22 +147,22 @@ std::size_t Stylesheet::piecesOf(std::size_t index, std::span<std::uint32_t> out
     return count;
 }
 
-bool Stylesheet::ruleHasKeptText(std::uint32_t rule) const {
-    if (!keptText_) return false;
+bool Stylesheet::ruleHasDeferred(std::uint32_t rule) const {
+    if (deferredPieces_.empty() && pieceDeferred_.empty()) return false;
     for (std::uint32_t r = ruleStart_[rule]; r < ruleStart_[rule + 1]; ++r) {
         const std::uint32_t piece = refs_[r];
-        if (pieceKept_.empty() ? std::binary_search(keptPieces_.begin(), keptPieces_.end(), piece)
-                               : pieceKept_[piece] != 0)
+        if (pieceDeferred_.empty() ? std::binary_search(deferredPieces_.begin(), deferredPieces_.end(), piece)
+                                   : pieceDeferred_[piece] != 0)
             return true;
     }
     return false;
 }
 
 void Stylesheet::finishReading() {
-    if (keptText_ && pieceKept_.empty()) {
-        pieceKept_.assign(pieceStart_.size(), 0);
-        for (const std::uint32_t piece : keptPieces_) pieceKept_[piece] = 1;
-        std::vector<std::uint32_t>().swap(keptPieces_);
+    if (!deferredPieces_.empty() && pieceDeferred_.empty()) {
+        pieceDeferred_.assign(pieceStart_.size(), 0);
+        for (const std::uint32_t piece : deferredPieces_) pieceDeferred_[piece] = 1;
+        std::vector<std::uint32_t>().swap(deferredPieces_);
     }
     nameSlots_.release();
     std::string().swap(stagedText_);
@@ -179,7 +179,7 @@ void Stylesheet::release() {
     std::string().swap(nameText_);
     std::vector<Name>().swap(names_);
     std::vector<Use>().swap(uses_);
-    std::vector<std::uint8_t>().swap(pieceKept_);
+    std::vector<std::uint8_t>().swap(pieceDeferred_);
 }
 
 }  // namespace qm
