@@ -25,15 +25,24 @@ MapContext::MapContext(const StyleValues& values, RecordBuilder& out_, std::u16s
                        double rootPixels)
     : out(out_), rec(out_.fixedPart()), wide(wideScratch), values_(values), cache_(cache), rootPixels_(rootPixels) {}
 
-// Entries are written where they go: the five words of the head, then the
-// payload.
-void MapContext::appendEntryHead(std::uint32_t size, std::uint32_t tag, std::uint32_t code, std::uint32_t aux) {
-    std::uint8_t* entry = out.appendSpace(EXTENSION_HEAD_BYTES);
+namespace {
+
+// The five words of an entry's head at entry.
+void writeEntryHead(std::uint8_t* entry, std::uint32_t size, std::uint32_t tag, std::uint32_t code,
+                    std::uint32_t aux) {
     storeU32(entry, size);
     storeU32(entry + 4, tag);
     storeU32(entry + 8, code);
     storeU32(entry + 12, aux);
     storeU32(entry + 16, 0);
+}
+
+}  // namespace
+
+// Entries are written where they go: the five words of the head, then the
+// payload.
+void MapContext::appendEntryHead(std::uint32_t size, std::uint32_t tag, std::uint32_t code, std::uint32_t aux) {
+    writeEntryHead(out.appendSpace(EXTENSION_HEAD_BYTES), size, tag, code, aux);
 }
 
 void MapContext::appendKeyword(std::uint32_t tag, std::uint32_t code) {
@@ -42,12 +51,8 @@ void MapContext::appendKeyword(std::uint32_t tag, std::uint32_t code) {
 
 void MapContext::appendLength(std::uint32_t tag, std::uint32_t code, std::int32_t value) {
     std::uint8_t* entry = out.appendSpace(ENTRY_LENGTH_BYTES);
-    storeU32(entry, ENTRY_LENGTH_BYTES);
-    storeU32(entry + 4, tag);
-    storeU32(entry + 8, code);
-    storeU32(entry + 12, ENTRY_AUX_LENGTH);
-    storeU32(entry + 16, 0);
-    storeU32(entry + 20, static_cast<std::uint32_t>(value));
+    writeEntryHead(entry, ENTRY_LENGTH_BYTES, tag, code, ENTRY_AUX_LENGTH);
+    storeU32(entry + EXTENSION_HEAD_BYTES, static_cast<std::uint32_t>(value));
 }
 
 void MapContext::appendCellBlock(const CellBlock& cell) { cell.serialize(out.appendSpace(CELL_BLOCK_BYTES)); }

@@ -238,23 +238,11 @@ bool StyleResolver::resolveKept(std::size_t index, StyleValues& out) {
 // resolver (the sheet's, or a substitution that depends on the root scope
 // alone).
 bool StyleResolver::resolveRules(std::size_t index, bool ownScope, StyleValues& out) {
-    bool deferred = false, custom = false;
-    for (const std::uint32_t rule : rules_)
-        sheet_.forEachDeclarationOfRule(rule, [&](const Stylesheet::DeclarationView& d) {
-            custom = custom || d.kind == Stylesheet::KIND_CUSTOM;
-            deferred = deferred || d.kind == Stylesheet::KIND_DEFERRED;
-        });
-    if (!deferred && index != ResolutionObserver::ROOT) {
-        sheet_.resolve(index, out);
-        return false;
-    }
-
     // Clearing a map empties all its buckets: one that a large scope made
     // large is replaced instead, so that the next names do not pay for it.
     own_.clear();
     ownTexts_.clear();
-    const bool hasOwn = ownScope && custom;
-    if (hasOwn) defineOwnScope();
+    const bool hasOwn = ownScope && defineOwnScope();
 
     taken_.clear();
     kept_.clear();
@@ -272,12 +260,17 @@ bool StyleResolver::resolveRules(std::size_t index, bool ownScope, StyleValues& 
     return publish(index, ownTexts, out);
 }
 
-// The custom properties of rules_, merged as the import merges them.
-void StyleResolver::defineOwnScope() {
+// The custom properties of rules_, merged as the import merges them;
+// whether there are any.
+bool StyleResolver::defineOwnScope() {
+    bool any = false;
     for (const std::uint32_t rule : rules_)
         sheet_.forEachDeclarationOfRule(rule, [&](const Stylesheet::DeclarationView& d) {
-            if (d.kind == Stylesheet::KIND_CUSTOM) define(own_, d.text, d.important);
+            if (d.kind != Stylesheet::KIND_CUSTOM) return;
+            define(own_, d.text, d.important);
+            any = true;
         });
+    return any;
 }
 
 // Substitutes the deferred declaration d and takes the longhands its text

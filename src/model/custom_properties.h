@@ -103,7 +103,7 @@ public:
     // as long as the resolver: views into the sheet, as resolve gives them,
     // or substitutions that depend on the root scope alone, kept once.
     bool resolve(std::size_t index, StyleValues& out) {
-        if (!sheet_.hasKeptText()) {
+        if (!sheet_.hasDeferred()) {
             sheet_.resolve(index, out);
             return false;
         }
@@ -213,7 +213,7 @@ private:
     bool resolveKept(std::size_t index, StyleValues& out);
     static void define(Scope& scope, std::string_view custom, bool important);
     bool resolveRules(std::size_t index, bool ownScope, StyleValues& out);
-    void defineOwnScope();
+    bool defineOwnScope();
     bool takeDeferred(std::size_t index, const Stylesheet::DeclarationView& d, bool hasOwn, Builder& text,
                       Collector& collector);
     bool publish(std::size_t index, bool ownTexts, StyleValues& out);

@@ -48,7 +48,6 @@ void Stylesheet::addCustom(std::string_view name, std::string_view value) {
     values_.append(value.data(), value.size());
     entries_.push_back(Entry{offset, static_cast<std::uint32_t>(name.size() + 1 + value.size()), PROP_UNKNOWN,
                              important_, KIND_CUSTOM});
-    keptText_ = true;
 }
 
 void Stylesheet::addDeferred(PropertyId id, std::string_view value) {
@@ -57,7 +56,7 @@ void Stylesheet::addDeferred(PropertyId id, std::string_view value) {
     offset32(values_.size() + value.size());
     values_.append(value.data(), value.size());
     entries_.push_back(Entry{offset, static_cast<std::uint32_t>(value.size()), id, important_, KIND_DEFERRED});
-    keptText_ = pieceDefers_ = true;
+    pieceDefers_ = true;
 }
 
 void Stylesheet::beginPiece() {
@@ -148,7 +147,7 @@ std::size_t Stylesheet::piecesOf(std::size_t index, std::span<std::uint32_t> out
 }
 
 bool Stylesheet::ruleHasDeferred(std::uint32_t rule) const {
-    if (deferredPieces_.empty() && pieceDeferred_.empty()) return false;
+    if (!hasDeferred()) return false;
     for (std::uint32_t r = ruleStart_[rule]; r < ruleStart_[rule + 1]; ++r) {
         const std::uint32_t piece = refs_[r];
         if (pieceDeferred_.empty() ? std::binary_search(deferredPieces_.begin(), deferredPieces_.end(), piece)

@@ -223,9 +223,9 @@ public:
 
     // ---- Declarations kept as text ----
     enum DeclarationKind : std::uint8_t { KIND_LONGHAND = 0, KIND_CUSTOM = 1, KIND_DEFERRED = 2 };
-    // Whether some rule holds a custom property or a deferred declaration,
-    // and whether one rule holds a deferred declaration.
-    bool hasKeptText() const { return keptText_; }
+    // Whether some rule holds a deferred declaration, and whether one rule
+    // does (custom properties alone change no value).
+    bool hasDeferred() const { return !deferredPieces_.empty() || !pieceDeferred_.empty(); }
     bool ruleHasDeferred(std::uint32_t rule) const;
     // One declaration as stored: a custom property's text is its name, a
     // ":" and its value.
@@ -309,7 +309,6 @@ private:
     OpenIndex nameSlots_;                        // the names by their texts
     bool nonAsciiNames_ = false;                 // some name holds a byte >= 0x80
     bool important_ = false;                     // what setImportant said last
-    bool keptText_ = false;                      // some entry is no longhand
     bool pieceDefers_ = false;                   // the open piece holds a deferred declaration
     std::vector<std::uint32_t> deferredPieces_;  // the pieces that hold one, ascending
     std::vector<std::uint8_t> pieceDeferred_;    // by piece, from finishReading on: 1 for those
