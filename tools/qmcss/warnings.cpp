@@ -674,30 +674,14 @@ const char* stateName(State s) {
     return s == State::stored ? "stored" : s == State::unheld ? "no-record-form" : "dropped";
 }
 
-ReadReport readReport(const std::vector<std::uint8_t>& bytes, const ImportText& import) {
-    ReadReport report;
-    const Decoded decoded = decode(bytes);
-    report.decoding = decoded.decoding;
-    std::vector<RawNote> raw;
-    qm::ReadCounts counts;
-    Collect collect(report.rules, raw, counts);
-    qm::observeStyleSheet(decoded.ansi.c_str(), collect);
-    resolveKeptText(report.rules, decoded.ansi);
-    Prober prober(import);
-    classify(report.rules, prober);
+namespace {
 
-    // The declarations by their place, and the names that keep something.
-    std::map<std::size_t, Declaration*> at;
-    std::set<std::string> keeping;
-    for (Rule& r : report.rules)
-        for (Declaration& d : r.declarations) {
-            at[d.offset] = &d;
-            if (d.longhands) keeping.insert(r.selectors.begin(), r.selectors.end());
-        }
+using DeclarationsAt = std::map<std::size_t, Declaration*>;
 
-    std::vector<Note>& notes = report.notes;
-    notes = encodingNotes(decoded, bytes);
-    Summary& s = report.summary;
+// The reader's notes, one per declaration and reason; the at-rules counted
+// into s.
+void addReaderNotes(const std::vector<RawNote>& raw, const Decoded& decoded, const DeclarationsAt& at,
+                    const std::set<std::string>& keeping, std::vector<Note>& notes, Summary& s) {
     // One note per declaration and reason: the longhands of a shorthand
     // that share a reason are told together.
     std::map<std::tuple<std::size_t, ReadReason, std::string>, std::vector<std::string>> longhandsOf;
@@ -730,8 +714,11 @@ ReadReport readReport(const std::vector<std::uint8_t>& bytes, const ImportText& 
         if (n.reason == ReadReason::AT_RULE) ++s.atRules;
         notes.push_back(fromRaw(n, readerMessage(n, nullptr, {})));
     }
-    // What the reader kept and the record has no place for; declarations
-    // holding var() that give nothing.
+}
+
+// What the reader kept and the record has no place for; declarations
+// holding var() that give nothing.
+void addDeclarationNotes(const DeclarationsAt& at, std::vector<Note>& notes) {
     for (auto& [offset, d] : at) {
         if (d->keptText && !d->message.empty()) {
             notes.push_back(Note{d->reason, true, d->offset, d->line, d->column, d->message, {}, hostkit::ansiToUtf8(d->name),
@@ -756,10 +743,13 @@ ReadReport readReport(const std::vector<std::uint8_t>& bytes, const ImportText& 
             notes.push_back(std::move(u));
         }
     }
-    std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) {
-        return a.line != b.line ? a.line < b.line : a.column < b.column;
-    });
+}
 
+// Declarations counted once in their states, custom properties apart, and
+// the notes that are not told with a declaration.
+void summarise(ReadReport& report, const qm::ReadCounts& counts, const DeclarationsAt& at) {
+    const std::vector<Note>& notes = report.notes;
+    Summary& s = report.summary;
     s.rules = counts.rules;
     s.styles = counts.names;
     for (const Rule& r : report.rules)
@@ -784,6 +774,40 @@ ReadReport readReport(const std::vector<std::uint8_t>& bytes, const ImportText& 
         if (d != at.end() && n.warning && n.reason != "encoding" && !partVar) continue;
         ++s.notesBy[n.reason];
     }
+}
+
+}  // namespace
+
+ReadReport readReport(const std::vector<std::uint8_t>& bytes, const ImportText& import) {
+    ReadReport report;
+    const Decoded decoded = decode(bytes);
+    report.decoding = decoded.decoding;
+    std::vector<RawNote> raw;
+    qm::ReadCounts counts;
+    Collect collect(report.rules, raw, counts);
+    qm::observeStyleSheet(decoded.ansi.c_str(), collect);
+    resolveKeptText(report.rules, decoded.ansi);
+    Prober prober(import);
+    classify(report.rules, prober);
+
+    // The declarations by their place, and the names that keep something.
+    DeclarationsAt at;
+    std::set<std::string> keeping;
+    for (Rule& r : report.rules)
+        for (Declaration& d : r.declarations) {
+            at[d.offset] = &d;
+            if (d.longhands) keeping.insert(r.selectors.begin(), r.selectors.end());
+        }
+
+    std::vector<Note>& notes = report.notes;
+    notes = encodingNotes(decoded, bytes);
+    addReaderNotes(raw, decoded, at, keeping, notes, report.summary);
+    addDeclarationNotes(at, notes);
+    std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
+
+    summarise(report, counts, at);
     return report;
 }
 
